@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -42,10 +43,7 @@ private:
     std::vector<SoundId> oneShots_;
 };
 
-std::string defaultResolve(const std::string& name) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name, ec) ? name : std::string();
-}
+std::string defaultResolve(const std::string& name) { return fullPathFor(name); }
 
 // NaN keeps the old value; everything else is clamped into 0..1.
 bool clampVolume(float in, float& out) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/audio.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/testing/recording_audio.h"
 #include "engine/trace.h"
@@ -289,6 +290,20 @@ TEST_F(AudioTest, ResetForgetsEverythingAndIdsStartAgain) {
     EXPECT_EQ(audio().liveEffectCount(), 0u);
     audio().setResolver([this](const std::string& n) { return (dir_ / n).string(); });
     EXPECT_EQ(audio().playEffect("Tap.wav"), 1u);
+}
+
+TEST_F(AudioTest, TheDefaultResolverUsesTheSearchPathsAndTheMissingSet) {
+    addFile("Sparkle.wav");
+    addFile("Radio.wav");
+    audio().setResolver(nullptr);
+    setAssetRoot(dir_.string());
+    addMissingFile("Radio.wav");
+    EXPECT_NE(audio().playEffect("Sparkle.mp3"), 0u);
+    EXPECT_EQ(audio().playEffect("Radio.mp3"), 0u);
+    auto missing = Trace::instance().ofKind("missing");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].text("name"), "Radio.mp3");
+    resetFiles();
 }
 
 }  // namespace
