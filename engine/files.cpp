@@ -214,9 +214,12 @@ bool setWritablePath(std::string dir) {
             ec ? ec.message().c_str() : "not a folder");
         return false;
     }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // Kept absolute so later writes do not depend on the working folder.
+    std::string full = fs::absolute(dir, ec).lexically_normal().string();
+    if (ec) full = dir;
+    while (full.size() > 1 && full.back() == '/') full.pop_back();
     auto& s = state();
-    s.writable = std::move(dir);
+    s.writable = std::move(full);
     s.writableIsOwnTemp = false;
     return true;
 }
