@@ -386,6 +386,7 @@ void Director::mainLoop(double dt) {
     if (transition_.active) transition_.elapsed += dt;
     endPhase();
     phase_ = 5;
+    for (size_t i = 0; i < engineHooks_.size(); ++i) engineHooks_[i](dt);
     scheduler_->runUpdates(dt, frame_);
     endPhase();
     phase_ = 6;
@@ -404,6 +405,10 @@ void Director::mainLoop(double dt) {
     pool::drainDeferred();
     pool::drainAutorelease();
     if (ending_) animating_ = false;
+}
+
+void Director::addEngineUpdateHook(std::function<void(double)> hook) {
+    if (hook) engineHooks_.push_back(std::move(hook));
 }
 
 void Director::queueTouch(int phase, int id, Vec2 px) { input_.push_back({false, phase, id, px, 0, false}); }

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,10 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actions_.get(); }
 
+    // Module-wide per-frame work run at the start of the update phase, before node updates, in
+    // registration order (audio ends one-shots here). resetEngine() registers the modules' hooks.
+    void addEngineUpdateHook(std::function<void(double dt)> hook);
+
     // Input as the platform delivers it (view pixels), queued and dispatched in phase 2.
     void queueTouch(int phase, int id, Vec2 viewPixels);  // phase: 0 began, 1 moved, 2 ended, 3 cancelled
     void queueKey(int keyCode, bool pressed);
@@ -236,6 +241,7 @@ private:
     uint64_t arrival_ = 0;
     uint64_t requestFrame_ = 0;
     std::deque<InputEvent> input_;
+    std::vector<std::function<void(double)>> engineHooks_;
     std::unique_ptr<EventDispatcher> dispatcher_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
