@@ -108,6 +108,7 @@ TEST(SchedulerTest, SameFrameTimersFireInLastScheduledOrderAndCancelledOnesStay)
 TEST(SchedulerTest, TimersCountOnlyRunningFramesAndDieWithTheirNode) {
     TestEngine engine;
     Scene* scene = Scene::create();
+    RefPtr<Scene> hold(scene);  // kept across frames before it runs
     Node* early = Node::create();
     scene->addChild(early);
     int earlyFired = 0;
