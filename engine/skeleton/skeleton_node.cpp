@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/skeleton/skeleton_texture.h"
@@ -63,7 +64,8 @@ void SkeletonNode::onEnter() {
     Node::onEnter();
     // One engine update per node; scheduling again on every enter keeps a node that was removed
     // (which cancels its updates) and added again playing.
-    getScheduler()->scheduleEngineUpdate(this, [this](float dt) { advance(dt); });
+    // The frame's own double dt: a clock summed from floats drifts off the game's timers.
+    getScheduler()->scheduleEngineUpdate(this, [this](float) { advance(Director::getInstance()->getDeltaTime()); });
 }
 
 // ---- track 0 ----------------------------------------------------------------------------------
@@ -85,7 +87,7 @@ void SkeletonNode::clearTracks() {
     poseDirty_ = true;
 }
 
-void SkeletonNode::advance(float dt) {
+void SkeletonNode::advance(double dt) {
     state_.update(dt);
     poseDirty_ = true;
 }

@@ -90,7 +90,7 @@ public:
     const SkeletonPose& getPose() const;
 
     // Advance the clock by dt (called by the engine's update phase while the node runs).
-    void advance(float dt);
+    void advance(double dt);
 
     bool init() override;
     void onEnter() override;

@@ -73,9 +73,9 @@ TEST_F(SkeletonNodeTest, TheClockRunsInTheUpdatePhaseOnlyWhileTheNodeRuns) {
 
     puppy->setVisible(false);  // hidden nodes keep their time
     puppy->setTimeScale(2.0f);
-    engine.advance(0.125);
-    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 30, 1e-6);
-    EXPECT_EQ(puppy->getSlotRegion("eyes"), "eyes_shut");
+    engine.step(6);  // 0.1 s at double speed: the clock reads 0.45 s
+    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 27, 1e-6);
+    EXPECT_EQ(puppy->getSlotRegion("eyes"), "eyes_open");
 
     // Actions on the node leave the track alone.
     puppy->stopAllActions();
@@ -86,8 +86,9 @@ TEST_F(SkeletonNodeTest, TheClockRunsInTheUpdatePhaseOnlyWhileTheNodeRuns) {
     puppy->removeFromParent();
     scene->addChild(puppy);
     puppy->release();
-    engine.advance(0.125);
-    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 15, 1e-6);  // at 0.75 s
+    engine.step(3);  // 0.55 s
+    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 27, 1e-6);
+    EXPECT_EQ(puppy->getSlotRegion("eyes"), "eyes_shut");
 }
 
 TEST_F(SkeletonNodeTest, DrawsVisibleSlotsInSlotOrderAsQuadsPlacedByTheNodeAndBones) {
