@@ -63,6 +63,8 @@ public:
     Texture* getTextTexture() const;
 
 protected:
+    template <class T, class... Args>
+    friend T* createNode(Args&&... args);
     Label() = default;
 
 private:

@@ -60,6 +60,8 @@ public:
                            float fy1) const;
 
 protected:
+    template <class T, class... Args>
+    friend T* createNode(Args&&... args);
     Sprite();
 
 private:

@@ -30,6 +30,8 @@ public:
     const BlendFunc& getBlendFunc() const { return blend_; }
 
 protected:
+    template <class T, class... Args>
+    friend T* createNode(Args&&... args);
     SpriteBatchNode() = default;
 
 private:

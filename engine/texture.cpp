@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
+#include "engine/files.h"
+#include "engine/image.h"
 #include "engine/log.h"
 #include "engine/render_internal.h"
 #include "engine/trace.h"
@@ -20,10 +19,6 @@ std::atomic<uint64_t> gNextTextureId{1};
 void (*gFreedHook)(uint64_t) = nullptr;
 
 std::string resolveImage(std::string_view name) { return detail::resolveAsset(name); }
-
-uint32_t readBigEndian32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v >> 24));
@@ -45,19 +40,13 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 }  // namespace
 
 namespace detail {
-// Until the shared file services resolve names through search paths, a name is used as a path.
-std::string resolveAsset(std::string_view name) {
-    std::error_code ec;
-    std::string path(name);
-    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return path;
-    return {};
-}
+std::string resolveAsset(std::string_view name) { return fullPathFor(name); }
 
 bool readWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    auto text = readFileText(path);
+    if (!text) return false;
+    out = std::move(*text);
+    return true;
 }
 }  // namespace detail
 
@@ -153,19 +142,11 @@ void resetTextures() { TextureCache::instance().clear(); }
 // ---- PNG ------------------------------------------------------------------------------------
 
 bool readPngSize(const std::string& fullPath, int& width, int& height) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::ifstream in(fullPath, std::ios::binary);
-    unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    if (!std::equal(kSignature, kSignature + 8, head)) return false;
-    if (readBigEndian32(head + 8) != 13 || std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
-        return false;
-    uint32_t w = readBigEndian32(head + 16);
-    uint32_t h = readBigEndian32(head + 20);
-    // A zero or absurd size is a damaged header; the backend could not decode it either.
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
-    width = int(w);
-    height = int(h);
+    auto info = readPngInfo(std::string_view(fullPath));
+    // The drawing side decodes whole images; absurd sizes are damaged headers.
+    if (!info || info->width > 16384 || info->height > 16384) return false;
+    width = info->width;
+    height = info->height;
     return true;
 }
 
@@ -197,34 +178,7 @@ std::vector<uint8_t> encodePng(int width, int height, const uint8_t* rgba) {
 }
 
 bool writePngFile(const std::string& fullPath, int width, int height, const uint8_t* rgba) {
-    namespace fs = std::filesystem;
-    std::vector<uint8_t> bytes = encodePng(width, height, rgba);
-    std::error_code ec;
-    fs::path target(fullPath);
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f) {
-            log("png: cannot write %s", fullPath.c_str());
-            return false;
-        }
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = std::fflush(f) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok) {
-            fs::remove(temp, ec);
-            log("png: cannot write %s", fullPath.c_str());
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        log("png: cannot replace %s", fullPath.c_str());
-        return false;
-    }
-    return true;
+    return writeFileAtomic(fullPath, encodePng(width, height, rgba));
 }
 
 }  // namespace snug

@@ -113,8 +113,8 @@ bool readPngSize(const std::string& fullPath, int& width, int& height);
 // Encode RGBA8 pixels (straight alpha, first row = top) as PNG bytes.
 std::vector<uint8_t> encodePng(int width, int height, const uint8_t* rgba);
 
-// Write a PNG file atomically (a temporary file in the same folder, then a rename). On failure any
-// previous file is left untouched, a line is logged and false returned.
+// Write a PNG file atomically (a temporary file in the same folder, then a rename; traced as
+// `file`). On failure any previous file is left untouched, a line is logged and false returned.
 bool writePngFile(const std::string& fullPath, int width, int height, const uint8_t* rgba);
 
 }  // namespace snug

@@ -1,6 +1,7 @@
 // The SDL2 backend: a window (or an offscreen surface) with SDL's OpenGL ES 2 renderer, mouse and
 // keys turned into touches and back-key presses, the frame drawn from the core's draw list, and
-// screenshots as PNG files. The app, the headless runner and the tests create one.
+// screenshots as PNG files. The app, the headless runner and the tests create one; only one is open
+// at a time.
 //
 //     Backend backend;
 //     backend.open({.width = 640, .height = 1136, .offscreen = true});
@@ -19,6 +20,9 @@
 #include "engine/render.h"
 #include "engine/rendertexture.h"
 
+struct SDL_Window;
+struct SDL_Renderer;
+
 namespace snug {
 
 class Texture;
@@ -31,27 +35,10 @@ struct BackendOptions {
     int height = 1136;
     bool offscreen = false;     // no window: SDL's offscreen video driver
     bool resizable = true;      // windowed mode only
+    bool forceSoftware = false; // skip GL and draw with SDL's software renderer
     std::string title = "Snugglebrook";
     float designWidth = 640;    // the design space stretched over the frame (exact fit)
     float designHeight = 1136;
-};
-
-// Where input goes: the app connects this to the core's event dispatcher. Positions are frame
-// pixels with y down (the view's convention); the dispatcher converts to design units.
-class InputSink {
-public:
-    virtual ~InputSink() = default;
-    virtual void touchBegan(float x, float y) = 0;
-    virtual void touchMoved(float x, float y) = 0;
-    virtual void touchEnded(float x, float y) = 0;
-    virtual void touchCancelled(float x, float y) = 0;
-    virtual void keyPressed(int code) = 0;
-    virtual void keyReleased(int code) = 0;
-    // The frame changed size (pixels).
-    virtual void frameResized(int width, int height) {}
-    // The window lost or regained the foreground.
-    virtual void background() {}
-    virtual void foreground() {}
 };
 
 namespace backend {
@@ -77,22 +64,25 @@ public:
     // The SDL renderer's name ("opengles2", "software"), "" when closed.
     std::string rendererName() const;
 
-    // Read pending window events and feed them to `sink` (may be nullptr). Returns false once the
-    // window asked to quit.
-    bool pumpEvents(InputSink* sink);
+    // Read pending window events into the director: the left mouse button as the one touch (view
+    // pixels), Escape, Backspace and the platform back key as key 6, minimise and restore as
+    // background and foreground, resizes as the view's frame size. False once the window asked to
+    // quit.
+    bool pumpEvents();
 
     // Renderer: draw the list (and the targets its markers name), then show the frame.
     void render(const DrawList& list) override;
     int frameWidth() const override;
     int frameHeight() const override;
 
-    // TargetRenderer: draw a list into a render target now; read a target's pixels.
-    bool drawIntoTarget(Texture* target, const DrawList& list) override;
-    bool readTarget(Texture* target, std::vector<uint8_t>& rgba) override;
+    // TargetRenderer: draw a list whose commands sit between target markers, now; read a target.
+    void drawOffscreen(const DrawList& list) override;
+    bool readTarget(const Texture* target, std::vector<uint8_t>& rgba) override;
 
-    // Write the last rendered frame as a PNG file (atomically). False and logged on failure.
+    // Write the last rendered frame (or, when its textures changed since, what the director shows
+    // now) as a PNG file, atomically. False and logged on failure.
     bool screenshot(const std::string& path);
-    // The last rendered frame's pixels (RGBA8, first row = top), for tests.
+    // The same frame's pixels (RGBA8, opaque, first row = top).
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
     // Map the design space onto the frame (exact fit, stretched on both axes).
@@ -100,16 +90,26 @@ public:
 
     // The backend currently open, if any (render-to-texture draws through it).
     static Backend* current();
+    // Hooks from the core: a texture was freed; fonts were reset.
+    void textureFreed(uint64_t id);
+    void fontsReset();
+    // Number of textures uploaded and alive (tests).
+    size_t uploadCount() const;
 
 private:
-    void drawList(const DrawList& list, bool toScreen);
-    struct SdlState;
-    std::unique_ptr<SdlState> sdl_;
-    void* window_ = nullptr;
+    void drawList(const DrawList& list);
+    void syncFrameSize();
+    bool createRenderer(bool allowSoftware);
+    bool startVideo();
+    bool openWindow(bool withGl);
+    void destroyWindow();
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
     BackendOptions options_;
     std::unique_ptr<backend::Gpu> gpu_;
     std::unique_ptr<backend::TtfRasteriser> text_;
     DrawList last_;
+    bool lastValid_ = false;
     bool mouseDown_ = false;
 };
 
