@@ -94,7 +94,12 @@ bool runHook(WriteStage stage, const std::string& temp) {
     return !hook || hook(stage, temp);
 }
 
-std::string tempPrefixFor(const fs::path& target) { return "." + target.filename().string() + ".tmp."; }
+std::string tempPrefixFor(const fs::path& target) {
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ".tmp.";
+    return prefix;
+}
 
 // Write into a fresh temporary file beside the target and rename it over the target.
 // Returns "" on success, else what went wrong.

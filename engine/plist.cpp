@@ -48,7 +48,7 @@ public:
         if (name == "dict") return dict(el, depth);
         if (name == "array") return array(el, depth);
         if (name == "true" || name == "false") {
-            if (el->FirstChild()) return fail(el, "<" + std::string(name) + "> must be empty");
+            if (el->FirstChild()) return fail(el, "a boolean must be empty");
             return PlistValue::makeBool(name == "true");
         }
         auto text = scalarText(el);
@@ -72,7 +72,7 @@ private:
     }
 
     std::optional<std::string> scalarText(const tinyxml2::XMLElement* el) {
-        if (el->FirstChildElement()) return fail(el, "<" + std::string(el->Name()) + "> holds elements");
+        if (el->FirstChildElement()) return fail(el, "elements inside a " + std::string(el->Name()));
         const char* t = el->GetText();
         return std::string(t ? t : "");
     }
