@@ -6,14 +6,14 @@
 
 namespace snug {
 
-Animation* Animation::create() {
-    auto* a = new Animation();
+FrameAnimation* FrameAnimation::create() {
+    auto* a = new FrameAnimation();
     a->autorelease();
     return a;
 }
 
-Animation* Animation::createWithNumberedFiles(const std::string& pattern, int first, int last, float delayPerUnit) {
-    Animation* a = create();
+FrameAnimation* FrameAnimation::createWithNumberedFiles(const std::string& pattern, int first, int last, float delayPerUnit) {
+    FrameAnimation* a = create();
     a->setDelayPerUnit(delayPerUnit);
     for (int i = first; i <= last; ++i) {
         // The pattern is the game's own constant; snprintf keeps a malformed one from overrunning.
@@ -24,18 +24,18 @@ Animation* Animation::createWithNumberedFiles(const std::string& pattern, int fi
     return a;
 }
 
-bool Animation::addSpriteFrameWithFile(const std::string& name) {
+bool FrameAnimation::addSpriteFrameWithFile(const std::string& name) {
     Texture* texture = TextureCache::instance().load(name);
     if (!texture) return false;
     frames_.emplace_back(texture);
     return true;
 }
 
-void Animation::addSpriteFrameWithTexture(Texture* texture) {
+void FrameAnimation::addSpriteFrameWithTexture(Texture* texture) {
     if (texture) frames_.emplace_back(texture);
 }
 
-Texture* Animation::getFrameTexture(size_t index) const {
+Texture* FrameAnimation::getFrameTexture(size_t index) const {
     return index < frames_.size() ? frames_[index].get() : nullptr;
 }
 

@@ -1,6 +1,6 @@
 // Frame animations: an ordered list of whole image files shown one after another by Animate.
 //
-//     auto* a = Animation::create();
+//     auto* a = FrameAnimation::create();
 //     for (int i = 1; i <= 4; ++i) a->addSpriteFrameWithFile(formatText("Dog_Run_%d.png", i));
 //     a->setDelayPerUnit(0.1f);
 //     sprite->runAction(Animate::create(a));   // ends on the last frame, never restores the first
@@ -16,13 +16,13 @@
 
 namespace snug {
 
-class Animation : public FrameSequence {
+class FrameAnimation : public FrameSequence {
 public:
     // An empty animation: delay 0 s per frame, one loop. Autoreleased.
-    static Animation* create();
+    static FrameAnimation* create();
     // Frames from a printf pattern with one %d over [first, last]; numbers whose file is missing
     // are skipped (each logged as missing).
-    static Animation* createWithNumberedFiles(const std::string& pattern, int first, int last, float delayPerUnit);
+    static FrameAnimation* createWithNumberedFiles(const std::string& pattern, int first, int last, float delayPerUnit);
 
     // Append a frame from an image name; a missing file is skipped (false, one `missing` event).
     bool addSpriteFrameWithFile(const std::string& name);
@@ -44,7 +44,7 @@ public:
     float getDuration() const { return float(frames_.size()) * delay_ * float(loops_); }
 
 protected:
-    Animation() = default;
+    FrameAnimation() = default;
 
 private:
     std::vector<TexturePtr> frames_;

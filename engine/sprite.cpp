@@ -91,7 +91,7 @@ void Sprite::draw(DrawList& list, const Affine& world, const DrawState& state) {
 }
 
 void Sprite::showAnimationFrame(const FrameSequence& frames, size_t index) {
-    auto* animation = dynamic_cast<const Animation*>(&frames);
+    auto* animation = dynamic_cast<const FrameAnimation*>(&frames);
     if (!animation) return;
     if (Texture* texture = animation->getFrameTexture(index)) setTexture(texture);
 }

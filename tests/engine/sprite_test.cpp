@@ -100,7 +100,7 @@ TEST_F(SpriteTest, FrameAnimationSkipsMissingNumbersAndEndsOnTheLastFrame) {
     writeSolid("run_2.png", 20, 20);
     writeSolid("run_4.png", 40, 40);  // run_3 is missing
     engine_.trace().reset();
-    RefPtr<Animation> anim(Animation::createWithNumberedFiles("run_%d.png", 1, 4, 0.1f));
+    RefPtr<FrameAnimation> anim(FrameAnimation::createWithNumberedFiles("run_%d.png", 1, 4, 0.1f));
     EXPECT_EQ(anim->getFrameCount(), 3u);
     EXPECT_EQ(engine_.trace().count("missing"), 1u);
 
