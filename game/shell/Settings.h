@@ -11,3 +11,6 @@ inline constexpr const char* AppActivityClassName = "org/snugglebrook/game/AppAc
 // The host's connectivity helper class (static isConnectedToInternet()Z); it lives in the same package
 // as the host activity.
 inline constexpr const char* ConnectivityClassName = "org/snugglebrook/game/Connectivity";
+
+// The privacy-policy page the main screen's privacy button opens in the system browser.
+inline constexpr const char* Privacy_Policy_URL = "https://snugglebrook.example.org/privacy";
