@@ -4,9 +4,11 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/labeltext.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "engine/trace.h"
 
 namespace snug {
@@ -33,6 +35,8 @@ void resetEngine() {
     resetFiles();
     resetStore();
     resetAudio();
+    resetTextures();
+    resetFonts();
     Trace::instance().reset();
     connectModules();
 }
