@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 
-namespace snug {
+namespace snug::testing {
 
 namespace {
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -156,4 +156,4 @@ AudioEnded RecordingAudio::update(double dt) {
     return ended;
 }
 
-}  // namespace snug
+}  // namespace snug::testing

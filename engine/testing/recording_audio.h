@@ -9,7 +9,7 @@
 
 #include "engine/audio.h"
 
-namespace snug {
+namespace snug::testing {
 
 class RecordingAudio final : public AudioBackend {
 public:
@@ -94,4 +94,4 @@ private:
     std::vector<std::string> calls_;
 };
 
-}  // namespace snug
+}  // namespace snug::testing
