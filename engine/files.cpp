@@ -94,7 +94,12 @@ bool runHook(WriteStage stage, const std::string& temp) {
     return !hook || hook(stage, temp);
 }
 
-std::string tempPrefixFor(const fs::path& target) { return "." + target.filename().string() + ".tmp."; }
+std::string tempPrefixFor(const fs::path& target) {
+    std::string prefix = ".";
+    prefix += target.filename().string();
+    prefix += ".tmp.";
+    return prefix;
+}
 
 // Write into a fresh temporary file beside the target and rename it over the target.
 // Returns "" on success, else what went wrong.
@@ -214,9 +219,12 @@ bool setWritablePath(std::string dir) {
             ec ? ec.message().c_str() : "not a folder");
         return false;
     }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // Kept absolute so later writes do not depend on the working folder.
+    std::string full = fs::absolute(dir, ec).lexically_normal().string();
+    if (ec) full = dir;
+    while (full.size() > 1 && full.back() == '/') full.pop_back();
     auto& s = state();
-    s.writable = std::move(dir);
+    s.writable = std::move(full);
     s.writableIsOwnTemp = false;
     return true;
 }

@@ -43,8 +43,9 @@ std::optional<std::vector<uint8_t>> readFileHead(std::string_view nameOrPath, si
 
 // ---- Writable folder ---------------------------------------------------------------------------
 
-// Use `dir` as the writable folder, creating it (and its parents) when missing. False and a log
-// line when it cannot be created; the previous folder then stays in use.
+// Use `dir` as the writable folder, creating it (and its parents) when missing; a relative one is
+// made absolute at once. False and a log line when it cannot be created; the previous folder then
+// stays in use.
 bool setWritablePath(std::string dir);
 // The writable folder. When none was set, a fresh temporary folder is made on first use (logged).
 std::string writablePath();

@@ -197,7 +197,11 @@ bool Store::setAsideBadFile() {
     const std::string path = writablePathFor(kFileName);
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
-        std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        std::string aside = path + ".bad";
+        if (n > 0) {
+            aside += '.';
+            aside += std::to_string(n);
+        }
         if (fs::exists(fs::symlink_status(aside, ec))) continue;
         fs::rename(path, aside, ec);
         if (!ec) {

@@ -29,3 +29,6 @@ const Scene_Entry* Scene_Entry_For_Level(int level);
 // A new scene for a level number, or nullptr (logged) when no scene has that number.
 // Level 12 builds the colouring page for Selected_color_Level as it stands.
 snug::Scene* Create_Scene_For_Level(int level);
+
+// A new scene of the colouring book's page grid (Colorpage_Level_Screen).
+snug::Scene* Create_Colorpage_Level_Screen();

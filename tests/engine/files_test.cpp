@@ -144,6 +144,18 @@ TEST_F(FilesTest, WritableFolderIsCreatedWhenMissing) {
     EXPECT_EQ(writablePath(), dir);
     EXPECT_EQ(writablePathFor("store.kv"), dir + "/store.kv");
 
+    // A relative folder is taken from the working folder at the time it is set.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(base.path());
+    const bool relativeOk = setWritablePath("rel/data");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(relativeOk);
+    EXPECT_EQ(writablePath(), base.file("rel/data"));
+    EXPECT_TRUE(writeFileAtomic("x.txt", "x"));
+    EXPECT_EQ(base.read("rel/data/x.txt"), "x");
+    ASSERT_TRUE(setWritablePath(dir + "/"));
+    EXPECT_EQ(writablePath(), dir);
+
     // A folder that cannot exist (a file sits in its way) is refused and the old one stays.
     base.write("blocker", "x");
     EXPECT_FALSE(setWritablePath(base.file("blocker/data")));

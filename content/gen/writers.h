@@ -1,0 +1,33 @@
+// Writers for every kind of generated file. Each takes a manifest entry and the asset root and
+// throws std::runtime_error with the entry's place in the manifest when it cannot write.
+#pragma once
+
+#include <string>
+
+#include "content/gen/manifest.h"
+#include "content/gen/text.h"
+
+namespace snug::content {
+
+// All expansions of an image entry as PNG files.
+void writeImages(const ImageEntry& entry, const std::string& root, TextRenderer& text);
+
+// <stem>.json, <stem>.atlas and the atlas page <stem>.png for each expansion of the pattern.
+void writeSkeletons(const SkeletonEntry& entry, const std::string& root, TextRenderer& text);
+
+// <name>.plist: an XML property-list dictionary of emitter keys.
+void writeParticle(const ParticleEntry& entry, const std::string& root);
+
+// <stem>.wav: 22,050 Hz mono 16-bit PCM, whole cycles with short fades so that it loops cleanly.
+void writeSound(const SoundEntry& entry, const std::string& root);
+
+// Copies a free TrueType font under the name the game asks for.
+void writeFont(const FontEntry& entry, const std::string& root, const std::string& fontDir);
+
+// <name>.fnt (text form) and its page <name>.png, ASCII 32..126, line height 40.
+void writeBitmapFont(const BitmapFontEntry& entry, const std::string& root, const std::string& fontDir);
+
+// Writes a file atomically enough for a build step: the whole content or an exception.
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace snug::content

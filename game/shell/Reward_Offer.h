@@ -1,0 +1,64 @@
+// The rewarded-advertisement protocol shared by the character screen (locked puppy), the dress-up
+// activity (items) and the pen choice (pens): ask the host to show the advertisement, then poll the
+// host's reward text on a schedule until it reports a non-zero number. The result lands in
+// Unlock_Item. There is no time-out: the poll runs until a reward arrives, the caller cancels it, or
+// the timer's owner (the scene) goes away.
+//
+//   Start:  [connectivity query]  ->  cancel earlier poll  ->  [clear Unlock_Item]
+//           ->  BridgeClass::Show_Reward_Ad  ->  poll every frame or every pollSeconds
+//   Poll:   [Get_Reward; empty -> wait for the next poll]  ->  Get_Reward  ->  Unlock_Item
+//           Unlock_Item true  ->  stop polling, then the caller's reward callback
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// How one caller runs the protocol.
+struct Reward_Offer_Def {
+    bool askConnectivity = true;   // query connectivity first; offline or no answer: nothing happens
+    bool clearUnlockItem = false;  // clear Unlock_Item before asking the host
+    bool skipEmptyRead = false;    // each poll reads once first and waits when that text is empty
+    float pollSeconds = 0.0f;      // poll interval in seconds; 0 polls every frame
+};
+
+// What drives the polls: a repeating timer the offer starts and stops. Scenes use a timer owned by
+// one of their nodes, so leaving the scene ends the poll with it.
+class Reward_Poll_Timer {
+public:
+    virtual ~Reward_Poll_Timer() = default;
+    // Call `tick` every `intervalSeconds` (0: every frame) until stopPolling; replaces an earlier tick.
+    virtual void startPolling(float intervalSeconds, std::function<void()> tick) = 0;
+    virtual void stopPolling() = 0;
+};
+
+// Whether a reward text reports a reward: a non-zero base-10 integer, blanks around it and a sign
+// allowed. Empty text, "0", other characters or an out-of-range number report none.
+bool Reward_Text_Grants(std::string_view text);
+
+class Reward_Offer {
+public:
+    // The timer must outlive the offer (both usually belong to the same scene).
+    explicit Reward_Offer(Reward_Poll_Timer& timer);
+    ~Reward_Offer();
+    Reward_Offer(const Reward_Offer&) = delete;
+    Reward_Offer& operator=(const Reward_Offer&) = delete;
+
+    // Run the protocol's start. Returns false when the connectivity check stopped it (offline or no
+    // answer); then nothing else happened. `onReward` runs once, after polling stopped.
+    bool Start(const Reward_Offer_Def& def, std::function<void()> onReward);
+    // Stop polling; no reward callback will run.
+    void Cancel();
+    bool Is_Polling() const { return polling_; }
+    // One poll (the timer calls it); public so callers can poll at a moment of their own.
+    void Poll();
+
+private:
+    void Note_Malformed(const std::string& text);
+
+    Reward_Poll_Timer& timer_;
+    Reward_Offer_Def def_;
+    std::function<void()> onReward_;
+    bool polling_ = false;
+    std::string lastMalformed_;
+};

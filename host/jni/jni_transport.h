@@ -1,0 +1,47 @@
+// The jni backend: host calls made as real static method calls through the platform's native
+// interface. A class or method that cannot be found, or a host method that throws, clears the
+// pending Java exception and answers "not found", so the game uses its default and goes on; each
+// such failure is logged once per method. Texts cross as proper UTF-8 / UTF-16 (see host/utf16.h);
+// a null string answer reads as "".
+#pragma once
+
+#include <jni.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "host/transport.h"
+
+namespace snug::host {
+
+class JniTransport : public Transport {
+public:
+    // `vm` outlives the transport. Threads that call without being attached are attached as daemons.
+    explicit JniTransport(JavaVM* vm);
+    ~JniTransport() override;
+
+    HostResult call(std::string_view classPath, std::string_view method, std::string_view signature,
+                    const HostArg& arg) override;
+
+private:
+    JNIEnv* env();
+    jclass classFor(JNIEnv* env, const std::string& classPath);
+    void noteFailure(const std::string& key, const std::string& what);
+
+    JavaVM* vm_;
+    std::mutex mutex_;
+    std::map<std::string, jclass> classes_;  // global references
+    std::set<std::string> reported_;
+};
+
+// Text of a Java string (null gives ""). Clears any exception the conversion raises.
+std::string javaToUtf8(JNIEnv* env, jstring s);
+// A new local Java string from UTF-8, or nullptr (exception cleared) when the JVM cannot make it.
+jstring utf8ToJava(JNIEnv* env, std::string_view text);
+
+// Install a JniTransport for `vm` as the current transport (what JNI_OnLoad does).
+void installJniTransport(JavaVM* vm);
+
+}  // namespace snug::host

@@ -1,0 +1,92 @@
+#include "host/scripted_host.h"
+
+#include "host/answer_table.h"
+
+namespace snug::host {
+
+ScriptedHost::ScriptedHost() : table_(std::make_unique<AnswerTable>()) {}
+
+ScriptedHost::~ScriptedHost() = default;
+
+bool ScriptedHost::loadJson(std::string_view text, std::string* error) {
+    std::lock_guard lock(mutex_);
+    return table_->load(text, error);
+}
+
+bool ScriptedHost::setAnswerJson(std::string_view method, std::string_view jsonText, std::string* error) {
+    std::lock_guard lock(mutex_);
+    return table_->set(method, jsonText, error);
+}
+
+void ScriptedHost::setText(std::string_view method, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    table_->set(method, nlohmann::json(std::string(text)));
+}
+
+void ScriptedHost::setBool(std::string_view method, bool value) {
+    std::lock_guard lock(mutex_);
+    table_->set(method, nlohmann::json(value));
+}
+
+void ScriptedHost::setMissing(std::string_view method) {
+    std::lock_guard lock(mutex_);
+    table_->set(method, nlohmann::json(nullptr));
+}
+
+void ScriptedHost::clearAnswer(std::string_view method) {
+    std::lock_guard lock(mutex_);
+    table_->erase(method);
+}
+
+HostResult ScriptedHost::call(std::string_view classPath, std::string_view method, std::string_view signature,
+                              const HostArg& arg) {
+    std::lock_guard lock(mutex_);
+    auto answer = table_->answer(method, signature, arg);
+    HostResult result = answer ? *answer : fallback_.call(classPath, method, signature, arg);
+    // The desktop fallback must still see reward requests answered from the table, so that a
+    // later `getreward` it answers reflects them.
+    if (answer && method == "CallRewardAdsNative") fallback_.call(classPath, method, signature, arg);
+    calls_.push_back({std::string(classPath), std::string(method), std::string(signature), arg, result});
+    return result;
+}
+
+std::vector<RecordedCall> ScriptedHost::calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+std::vector<RecordedCall> ScriptedHost::callsOf(std::string_view method) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RecordedCall> out;
+    for (auto& c : calls_)
+        if (c.method == method) out.push_back(c);
+    return out;
+}
+
+int ScriptedHost::callCount(std::string_view method) const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (auto& c : calls_)
+        if (c.method == method) ++n;
+    return n;
+}
+
+std::vector<std::string> ScriptedHost::methodNames() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (auto& c : calls_) out.push_back(c.method);
+    return out;
+}
+
+void ScriptedHost::clearCalls() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+}
+
+std::shared_ptr<ScriptedHost> installScriptedHost() {
+    auto host = std::make_shared<ScriptedHost>();
+    setCurrentTransport(host);
+    return host;
+}
+
+}  // namespace snug::host

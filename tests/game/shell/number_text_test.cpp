@@ -1,0 +1,35 @@
+#include "game/shell/NumberText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumberText, IntegersMustFillTheTextAndFitTheType) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"12", 12},           {" 7\t", 7},     {"+4", 4},        {"-3", -3},      {"007", 7},
+        {"2147483647", 2147483647},            {"-2147483648", -2147483647 - 1},
+        {"2147483648", {}},   {"4294967297", {}}, {"", {}},      {" ", {}},       {"+", {}},
+        {"-", {}},            {"+-1", {}},     {"1a", {}},       {"a1", {}},      {"1 2", {}},
+        {"0x10", {}},         {"1.0", {}},     {"1e3", {}},      {"\xd9\xa3", {}},  // an Arabic-Indic digit
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(Read_Int(text), value) << '"' << text << '"';
+    EXPECT_EQ(Read_Long("99999999999"), 99999999999LL);
+    EXPECT_EQ(Read_Long("99999999999999999999"), std::nullopt);
+}
+
+TEST(NumberText, FloatsAreFiniteAndFitAFloat) {
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {"30", 30.0f},   {" 2.5 ", 2.5f}, {"-1", -1.0f},  {"+0.5", 0.5f}, {"1e2", 100.0f}, {"0", 0.0f},
+        {"inf", {}},     {"nan", {}},     {"1e39", {}},   {"-1e39", {}},  {"30s", {}},     {"abc", {}},
+        {"", {}},        {"0x1p3", {}},   {"1,5", {}},
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(Read_Float(text), value) << '"' << text << '"';
+}
+
+TEST(NumberText, TrimRemovesTheSixBlanksOnly) {
+    EXPECT_EQ(Trim_Blanks(" \t\n\v\f\rx y\r\n"), "x y");
+    EXPECT_EQ(Trim_Blanks("\xc2\xa0x"), "\xc2\xa0x");  // a no-break space is not a blank
+    EXPECT_EQ(Trim_Blanks("   "), "");
+}
+
+}  // namespace

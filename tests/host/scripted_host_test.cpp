@@ -1,0 +1,130 @@
+#include "host/scripted_host.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/trace.h"
+#include "host/transport.h"
+
+namespace snug::host {
+namespace {
+
+constexpr const char* kClass = "org/example/Host";
+
+class ScriptedHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset();
+        Trace::instance().reset();
+        host = installScriptedHost();
+    }
+    void TearDown() override { reset(); }
+    std::shared_ptr<ScriptedHost> host;
+};
+
+struct AnswerCase {
+    const char* json;        // the answer table
+    const char* method;
+    const char* signature;
+    HostArg arg;
+    HostResult expected;
+};
+
+TEST_F(ScriptedHostTest, AnswersFollowTheTableAndTheSignature) {
+    const AnswerCase cases[] = {
+        {R"({"CheckConsent": "NO"})", "CheckConsent", "()Ljava/lang/String;", {}, HostResult::string("NO")},
+        {R"({"isConnectedToInternet": false})", "isConnectedToInternet", "()Z", {}, HostResult::boolean(false)},
+        {R"({"isConnectedToInternet": "true"})", "isConnectedToInternet", "()Z", {}, HostResult::boolean(true)},
+        {R"({"getreward": 1})", "getreward", "()Ljava/lang/String;", {}, HostResult::string("1")},
+        {R"({"getreward": null})", "getreward", "()Ljava/lang/String;", {}, HostResult::notFound()},
+        {R"({"Box_Hide_Call": null})", "Box_Hide_Call", "()V", {}, HostResult::notFound()},
+        {R"({"Box_Hide_Call": 0})", "Box_Hide_Call", "()V", {}, HostResult::none()},
+        {R"({"Show_Level_call": {"0": "1,2,3", "3": "30"}})", "Show_Level_call", "(I)Ljava/lang/String;", 3,
+         HostResult::string("30")},
+        // An argument the object does not name answers as the desktop host: empty remote value.
+        {R"({"Show_Level_call": {"0": "1,2,3"}})", "Show_Level_call", "(I)Ljava/lang/String;", 5,
+         HostResult::string("")},
+        {R"({"Screen_View_Name": {"Main": null}})", "Screen_View_Name", "(Ljava/lang/String;)V",
+         std::string("Main"), HostResult::notFound()},
+        // Unnamed methods answer as the desktop host does.
+        {R"({})", "CheckConsent", "()Ljava/lang/String;", {}, HostResult::string("YES")},
+        {R"({})", "isConnectedToInternet", "()Z", {}, HostResult::boolean(true)},
+        {R"({})", "Unknown_Method", "()V", {}, HostResult::notFound()},
+        // A bool method given a non-boolean answer falls back to the desktop answer.
+        {R"({"isConnectedToInternet": "maybe"})", "isConnectedToInternet", "()Z", {}, HostResult::boolean(true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.json) + " " + c.method);
+        std::string error;
+        ASSERT_TRUE(host->loadJson(c.json, &error)) << error;
+        HostResult r = call(kClass, c.method, c.signature, c.arg);
+        EXPECT_EQ(r.found, c.expected.found);
+        EXPECT_EQ(r.kind, c.expected.kind);
+        EXPECT_EQ(r.flag, c.expected.flag);
+        EXPECT_EQ(r.text, c.expected.text);
+    }
+}
+
+TEST_F(ScriptedHostTest, ListAnswersSuccessiveCallsAndRepeatsTheLast) {
+    ASSERT_TRUE(host->loadJson(R"({"getreward": ["", "0", "1"]})", nullptr));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) seen.push_back(call(kClass, "getreward", "()Ljava/lang/String;").text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "0", "1", "1", "1"}));
+}
+
+TEST_F(ScriptedHostTest, InvalidJsonIsRejectedWithAReasonAndKeepsTheAnswers) {
+    host->setText("CheckConsent", "NO");
+    for (const char* bad : {"{", "[1, 2]", "\"YES\"", "{\"a\": }", ""}) {
+        SCOPED_TRACE(bad);
+        std::string error;
+        EXPECT_FALSE(host->loadJson(bad, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_FALSE(host->setAnswerJson("CheckConsent", "YES", &error));  // bare word: not JSON
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(call(kClass, "CheckConsent", "()Ljava/lang/String;").text, "NO");
+}
+
+TEST_F(ScriptedHostTest, ChangesAtRunTimeAndClearingFallsBackToTheDesktop) {
+    EXPECT_TRUE(host->setAnswerJson("isConnectedToInternet", "false"));
+    EXPECT_FALSE(call(kClass, "isConnectedToInternet", "()Z").flag);
+    host->setBool("isConnectedToInternet", true);
+    EXPECT_TRUE(call(kClass, "isConnectedToInternet", "()Z").flag);
+    host->setMissing("isConnectedToInternet");
+    EXPECT_FALSE(call(kClass, "isConnectedToInternet", "()Z").found);
+    host->clearAnswer("isConnectedToInternet");
+    EXPECT_TRUE(call(kClass, "isConnectedToInternet", "()Z").flag);
+}
+
+TEST_F(ScriptedHostTest, RecordsEveryCallAndTracesIt) {
+    host->setText("Show_Level_call", "7");
+    call(kClass, "Show_Level_call", "(I)Ljava/lang/String;", 4);
+    call(kClass, "Screen_View_Name", "(Ljava/lang/String;)V", std::string("Main_View"));
+    host->setMissing("Review_Popup");
+    call(kClass, "Review_Popup", "()V");
+
+    auto calls = host->calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].classPath, kClass);
+    EXPECT_EQ(std::get<int>(calls[0].arg), 4);
+    EXPECT_EQ(std::get<std::string>(calls[1].arg), "Main_View");
+    EXPECT_EQ(host->methodNames(), (std::vector<std::string>{"Show_Level_call", "Screen_View_Name", "Review_Popup"}));
+
+    auto events = Trace::instance().ofKind("host");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].toJsonLine(),
+              R"({"t":0.0000,"ev":"host","method":"Show_Level_call","arg":4,"answer":"7","found":true})");
+    EXPECT_EQ(events[1].toJsonLine(),
+              R"({"t":0.0000,"ev":"host","method":"Screen_View_Name","arg":"Main_View","answer":null,"found":true})");
+    EXPECT_EQ(events[2].toJsonLine(), R"({"t":0.0000,"ev":"host","method":"Review_Popup","answer":null,"found":false})");
+}
+
+TEST_F(ScriptedHostTest, RewardRequestGrantsTheDesktopRewardEvenWhenTheRequestIsScripted) {
+    EXPECT_EQ(call(kClass, "getreward", "()Ljava/lang/String;").text, "0");
+    host->setText("CallRewardAdsNative", "");
+    call(kClass, "CallRewardAdsNative", "()V");
+    EXPECT_EQ(call(kClass, "getreward", "()Ljava/lang/String;").text, "1");
+}
+
+}  // namespace
+}  // namespace snug::host
