@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/particle.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/store.h"
@@ -33,6 +34,7 @@ void resetEngine() {
     resetFiles();
     resetStore();
     resetAudio();
+    resetParticles();
     Trace::instance().reset();
     connectModules();
 }

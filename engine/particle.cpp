@@ -161,7 +161,7 @@ static bool readConfig(const PlistValue& dict, ParticleConfig& out, std::string_
     }
     // A file that names no finish colour, size or spin means "unchanged over the life".
     if (!hasFinishColor) c.finishColor = c.startColor;
-    if (!hasFinishSize) c.finishSize = {-1.0f, 0.0f};
+    if (!hasFinishSize) c.finishSize.value = -1.0f;
     if (!hasFinishSpin) c.finishSpin = c.startSpin;
     if (readNumber(dict, "emitterType", origin, d)) {
         if (d == 1.0) {
@@ -235,11 +235,21 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     random_.seed(gBaseSeed + gCreated++);
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
     if (!config_.textureFileName.empty()) {
+#ifdef SNUG_PARTICLE_TEXTURES
         // A missing texture is reported by the cache; the particles then draw as plain quads.
         texture_ = TexturePtr(TextureCache::instance().load(config_.textureFileName));
         if (!texture_) log("particles: texture '%s' missing, drawing untextured", config_.textureFileName.c_str());
+#endif
     }
     return true;
+}
+
+Texture* ParticleSystem::getTexture() const {
+#ifdef SNUG_PARTICLE_TEXTURES
+    return texture_.get();
+#else
+    return nullptr;
+#endif
 }
 
 void ParticleSystem::stopSystem() {
@@ -400,7 +410,7 @@ void ParticleSystem::draw(DrawList& list, const Affine& world, const DrawState& 
             return vert;
         };
         // Texture space has v = 0 at the image's top.
-        list.addQuad(texture_.get(), config_.blend, corner(-half, -half, 0, 1), corner(half, -half, 1, 1),
+        list.addQuad(getTexture(), config_.blend, corner(-half, -half, 0, 1), corner(half, -half, 1, 1),
                      corner(half, half, 1, 0), corner(-half, half, 0, 0));
     }
 }

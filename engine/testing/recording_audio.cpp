@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 
-namespace snug::testing {
+namespace snug {
 
 namespace {
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -156,4 +156,4 @@ AudioEnded RecordingAudio::update(double dt) {
     return ended;
 }
 
-}  // namespace snug::testing
+}  // namespace snug

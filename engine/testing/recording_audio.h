@@ -9,7 +9,7 @@
 
 #include "engine/audio.h"
 
-namespace snug::testing {
+namespace snug {
 
 class RecordingAudio final : public AudioBackend {
 public:
@@ -94,4 +94,9 @@ private:
     std::vector<std::string> calls_;
 };
 
-}  // namespace snug::testing
+// Also reachable with the rest of the test kit.
+namespace testing {
+using snug::RecordingAudio;
+}
+
+}  // namespace snug

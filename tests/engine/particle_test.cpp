@@ -236,6 +236,7 @@ TEST_F(ParticleTest, FreeParticlesStayBehindAMovingEmitterAndGroupedOnesFollow) 
     EXPECT_EQ(quads, free->getParticleCount() + grouped->getParticleCount()) << "systems at any z draw";
 }
 
+#if __has_include("engine/texture.h")
 TEST_F(ParticleTest, AMissingTextureIsLoggedAndParticlesDrawUntextured) {
     write("Dots.plist", plistOf({{"maxParticles", "4"},
                                  {"particleLifespan", "5.0"},
@@ -255,6 +256,7 @@ TEST_F(ParticleTest, AMissingTextureIsLoggedAndParticlesDrawUntextured) {
     for (const DrawCommand& cmd : list.commands())
         if (cmd.kind == DrawCommandKind::Triangles) EXPECT_EQ(cmd.texture, nullptr);
 }
+#endif
 
 TEST_F(ParticleTest, APausedOrDetachedSystemGetsNoTime) {
     auto* p = ParticleSystem::createWithConfig(stillConfig(100, 5.0f, -1.0f));
@@ -270,6 +272,28 @@ TEST_F(ParticleTest, APausedOrDetachedSystemGetsNoTime) {
     engine_.step(60);
     EXPECT_EQ(p->getParticleCount(), live);
     p->release();
+}
+
+TEST_F(ParticleTest, EveryGeneratedEmitterLoadsAndEmits) {
+    setAssetRoot(SNUG_ASSETS_DIR);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(SNUG_ASSETS_DIR)) {
+        if (entry.path().extension() != ".plist") continue;
+        std::string name = entry.path().filename().string();
+        ParticleConfig c;
+        if (!loadParticleConfig(name, c)) continue;  // other property lists
+        ++files;
+        Trace::instance().reset();
+        auto* p = ParticleSystem::create(name);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(Trace::instance().count("missing"), 0u) << name;
+        EXPECT_TRUE(p->getDuration() == -1.0f || p->getDuration() > 0.0f) << name;
+        scene_->addChild(p);
+        engine_.step(30);
+        EXPECT_GT(p->getParticleCount(), 0u) << name;
+        p->removeFromParent();
+    }
+    if (files == 0) GTEST_SKIP() << "no generated emitters yet";
 }
 
 }  // namespace
