@@ -4,10 +4,12 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/labeltext.h"
 #include "engine/particle.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "engine/trace.h"
 
 namespace snug {
@@ -34,6 +36,8 @@ void resetEngine() {
     resetFiles();
     resetStore();
     resetAudio();
+    resetTextures();
+    resetFonts();
     resetParticles();
     Trace::instance().reset();
     connectModules();

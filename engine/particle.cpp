@@ -235,22 +235,13 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     random_.seed(gBaseSeed + gCreated++);
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
     if (!config_.textureFileName.empty()) {
-#ifdef SNUG_PARTICLE_TEXTURES
         // A missing texture is reported by the cache; the particles then draw as plain quads.
         texture_ = TexturePtr(TextureCache::instance().load(config_.textureFileName));
         if (!texture_) log("particles: texture '%s' missing, drawing untextured", config_.textureFileName.c_str());
-#endif
     }
     return true;
 }
 
-Texture* ParticleSystem::getTexture() const {
-#ifdef SNUG_PARTICLE_TEXTURES
-    return texture_.get();
-#else
-    return nullptr;
-#endif
-}
 
 void ParticleSystem::stopSystem() {
     active_ = false;

@@ -21,12 +21,7 @@
 #include "engine/math.h"
 #include "engine/node.h"
 #include "engine/render.h"
-#if __has_include("engine/texture.h")
 #include "engine/texture.h"
-#define SNUG_PARTICLE_TEXTURES 1
-#else
-namespace snug { class Texture; }
-#endif
 
 namespace snug {
 
@@ -143,7 +138,7 @@ public:
     // The world position of every live particle, in particle order.
     std::vector<Vec2> getParticleWorldPositions() const;
     // The texture the quads use (nullptr = untextured).
-    Texture* getTexture() const;
+    Texture* getTexture() const { return texture_.get(); }
 
     // ---- Simulation
     // Advance dt seconds: emit, then age and move every particle. The engine calls it each frame
@@ -168,9 +163,7 @@ private:
     ParticleConfig config_;
     std::mt19937 random_;
     std::vector<Particle> particles_;
-#ifdef SNUG_PARTICLE_TEXTURES
     TexturePtr texture_;
-#endif
     float duration_ = -1.0f;
     double elapsed_ = 0.0;
     double emitCounter_ = 0.0;

@@ -109,10 +109,12 @@ struct Painter {
     c.fill(base);
     Rgba floor = darker(base, 0.9);
     c.roundRect(0, h * 0.66, w, h * 0.34, 0, floor);
+    // Grid lines on whole hundreds of design units, for a background centred on (320, 568).
     Rgba grid{0, 0, 0, 28};
-    for (int x = 0; x < w; x += 100) c.roundRect(x, 0, 2, h, 0, grid);
-    for (int y = 0; y < h; y += 100) c.roundRect(0, y, w, 2, 0, grid);
-    label(h * 0.08, w * 0.8, 56, darker(base, 0.4));
+    double gx = std::fmod((w - 640) / 2, 100.0), gy = std::fmod(568 + h / 2, 100.0);
+    for (double x = gx; x < w; x += 100) c.roundRect(x - 1, 0, 2, h, 0, grid);
+    for (double y = gy; y < h; y += 100) c.roundRect(0, y - 1, w, 2, 0, grid);
+    text.drawCentred(c, e.name, w / 2, h * 0.08, w * 0.8, 56, darker(base, 0.4));
   }
   void popup() {
     double r = m * 0.08, o = std::max(6.0, m * 0.012);
@@ -247,7 +249,10 @@ struct Painter {
     optRect(entry.options, "tuft", r);  // x, y, radius, unused
     auto pts = starPoints(r[0], r[1], r[2], r[2] * 0.55, 7);
     c.polygon(pts, base, 3, darker(base, 0.45));
-    text.drawCentred(c, e.shortName + " " + e.numbers, r[0], r[1], r[2] * 1.6, textSize(0.06), kInk);
+    // The label goes beside the tuft, which may sit close to the image's edge.
+    std::string lab = e.shortName + " " + e.numbers;
+    double lx = r[0] < w / 2 ? std::min(w - 1.0, r[0] + r[2] + w * 0.2) : std::max(1.0, r[0] - r[2] - w * 0.2);
+    text.drawCentred(c, lab, lx, r[1], w * 0.38, textSize(0.08), kInk);
   }
 
   void workEnds() {

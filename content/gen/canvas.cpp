@@ -12,18 +12,24 @@ Canvas::Canvas(int width, int height) : w_(width), h_(height), px_(size_t(width)
 
 void Canvas::blend(int x, int y, Rgba c, double coverage) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_ || coverage <= 0) return;
+  uint8_t* p = &px_[(size_t(y) * w_ + x) * 4];
   double sa = (c.a / 255.0) * std::min(coverage, 1.0);
   if (sa <= 0) return;
-  uint8_t* p = &px_[(size_t(y) * w_ + x) * 4];
+  // Most pixels are fully covered by an opaque colour, or land on empty canvas.
+  if (sa >= 1.0 || p[3] == 0) {
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = static_cast<uint8_t>(sa * 255 + 0.5);
+    return;
+  }
   double da = p[3] / 255.0;
   double oa = sa + da * (1 - sa);
-  auto mix = [&](uint8_t s, uint8_t d) {
-    return static_cast<uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / oa));
-  };
+  auto mix = [&](uint8_t s, uint8_t d) { return static_cast<uint8_t>((s * sa + d * da * (1 - sa)) / oa + 0.5); };
   p[0] = mix(c.r, p[0]);
   p[1] = mix(c.g, p[1]);
   p[2] = mix(c.b, p[2]);
-  p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+  p[3] = static_cast<uint8_t>(oa * 255 + 0.5);
 }
 
 void Canvas::fill(Rgba c) {

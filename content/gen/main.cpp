@@ -3,12 +3,16 @@
 // The output folder is rebuilt from scratch on every run, so a removed entry leaves no stale file
 // and two runs give byte-identical trees. A folder that the generator did not make is never
 // wiped: it must be empty or carry the generator's marker file.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "content/gen/manifest.h"
 #include "content/gen/text.h"
@@ -60,6 +64,35 @@ void checkUnique(const Manifest& m) {
       if (seen.count(e.name)) throw std::runtime_error(a.where + ": " + e.name + " is both absent and written");
 }
 
+// Images are independent of each other: draw them on all cores. Each file's bytes depend only on
+// its entry, so the tree is the same whatever the thread count.
+void writeAllImages(const Manifest& m, const std::string& out, const std::string& fontDir) {
+  std::vector<std::pair<const ImageEntry*, Expansion>> jobs;
+  for (const auto& img : m.images) {
+    fs::create_directories(fs::path(out) / img.dir);
+    for (auto& e : expand(img.pattern)) jobs.emplace_back(&img, std::move(e));
+  }
+  std::vector<std::string> errors(jobs.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    TextRenderer labels(fontDir + "/DejaVuSans-Bold.ttf");
+    for (size_t i; (i = next++) < jobs.size();) {
+      try {
+        writeImage(*jobs[i].first, jobs[i].second, out, labels);
+      } catch (const std::exception& ex) {
+        errors[i] = ex.what();
+      }
+    }
+  };
+  unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+  for (const auto& e : errors)
+    if (!e.empty()) throw std::runtime_error(e);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,7 +116,7 @@ int main(int argc, char** argv) {
     checkUnique(m);
     prepareOutput(outDir);
     TextRenderer labels(fontDir + "/DejaVuSans-Bold.ttf");
-    for (const auto& img : m.images) writeImages(img, outDir, labels);
+    writeAllImages(m, outDir, fontDir);
     for (const auto& s : m.skeletons) writeSkeletons(s, outDir, labels);
     for (const auto& p : m.particles) writeParticle(p, outDir);
     for (const auto& s : m.sounds)

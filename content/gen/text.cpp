@@ -3,9 +3,18 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace snug::content {
+
+namespace {
+// SDL_ttf shares one FreeType library between fonts: opening and closing faces must not overlap.
+std::mutex& faceMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
 
 struct TextRenderer::Impl {
   std::string file;
@@ -15,6 +24,7 @@ struct TextRenderer::Impl {
     auto key = std::make_pair(size, outline);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
+    std::lock_guard<std::mutex> lock(faceMutex());
     TTF_Font* f = TTF_OpenFont(file.c_str(), size);
     if (!f) throw std::runtime_error("cannot open font " + file + ": " + TTF_GetError());
     TTF_SetFontHinting(f, TTF_HINTING_NORMAL);
@@ -25,12 +35,16 @@ struct TextRenderer::Impl {
 };
 
 TextRenderer::TextRenderer(const std::string& fontFile) : impl_(std::make_unique<Impl>()) {
-  if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+  {
+    std::lock_guard<std::mutex> lock(faceMutex());
+    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+  }
   impl_->file = fontFile;
   impl_->font(12, 0);  // fail now, not halfway through the tree
 }
 
 TextRenderer::~TextRenderer() {
+  std::lock_guard<std::mutex> lock(faceMutex());
   for (auto& [key, f] : impl_->fonts) TTF_CloseFont(f);
 }
 

@@ -54,13 +54,10 @@ void writeFile(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void writeImages(const ImageEntry& entry, const std::string& root, TextRenderer& text) {
-  for (const auto& e : expand(entry.pattern)) {
-    Canvas c = drawImage(entry, e, text);
-    std::string path = root + "/" + imagePath(entry, e);
-    fs::create_directories(fs::path(path).parent_path());
-    if (!c.savePng(path)) throw std::runtime_error(entry.where + ": cannot write " + path);
-  }
+void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& root, TextRenderer& text) {
+  Canvas c = drawImage(entry, e, text);
+  std::string path = root + "/" + imagePath(entry, e);
+  if (!c.savePng(path)) throw std::runtime_error(entry.where + ": cannot write " + path);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,8 +9,8 @@
 
 namespace snug::content {
 
-// All expansions of an image entry as PNG files.
-void writeImages(const ImageEntry& entry, const std::string& root, TextRenderer& text);
+// One expansion of an image entry as a PNG file.
+void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& root, TextRenderer& text);
 
 // <stem>.json, <stem>.atlas and the atlas page <stem>.png for each expansion of the pattern.
 void writeSkeletons(const SkeletonEntry& entry, const std::string& root, TextRenderer& text);

@@ -7,6 +7,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <png.h>
 
 #include "content/gen/manifest.h"
 
@@ -46,6 +49,29 @@ inline std::optional<PngHeader> readPngHeader(const std::string& path) {
   if (std::string(reinterpret_cast<char*>(b + 12), 4) != "IHDR") return std::nullopt;
   auto be32 = [&](int at) { return int(uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]); };
   return PngHeader{be32(16), be32(20), b[24], b[25]};
+}
+
+// Decodes a PNG to RGBA8 rows (top row first); empty when it cannot.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  uint8_t alpha(int x, int y) const { return rgba[(size_t(y) * width + x) * 4 + 3]; }
+};
+
+inline Pixels decodePng(const std::string& path) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  Pixels p;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return p;
+  img.format = PNG_FORMAT_RGBA;
+  p.rgba.resize(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, p.rgba.data(), 0, nullptr)) {
+    png_image_free(&img);
+    return {};
+  }
+  p.width = int(img.width);
+  p.height = int(img.height);
+  return p;
 }
 
 }  // namespace snug::content::testing

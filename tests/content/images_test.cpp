@@ -159,6 +159,24 @@ TEST(ContentImages, MonitorSwitchLiesInItsTapRectangle) {
   EXPECT_TRUE(x >= 373 && x <= 423 && y >= 55 && y <= 105) << "switch at (" << x << ", " << y << ")";
 }
 
+// The rescue's tail hair hangs on the puppy at (417, 269) in skeleton space (anchor centre); for
+// the scissors the puppy zooms to scale 1.33 at (265, 280) and the cut rectangle is fixed at
+// (420, 397, 150, 150). The tuft must be there to be cut.
+TEST(ContentImages, TailTuftLiesInTheZoomedCutRectangle) {
+  for (int puppy = 1; puppy <= 4; ++puppy) {
+    Pixels px = decodePng(asset("Char_Tail_Hair_" + std::to_string(puppy) + ".png"));
+    ASSERT_GT(px.width, 0) << puppy;
+    int inside = 0;
+    for (int X = 420; X < 570; ++X)
+      for (int Y = 397; Y < 547; ++Y) {
+        double sx = (X - 265) / 1.33, sy = (Y - 280) / 1.33;
+        int ix = int(sx - (417 - px.width / 2.0)), iy = int((269 + px.height / 2.0) - sy);
+        if (ix >= 0 && iy >= 0 && ix < px.width && iy < px.height && px.alpha(ix, iy) > 128) ++inside;
+      }
+    EXPECT_GT(inside, 1000) << "puppy " << puppy << ": too little of the tuft inside the cut rectangle";
+  }
+}
+
 // Images that replace each other on one sprite keep one size, so hit boxes and children stay put.
 TEST(ContentImages, ReTexturedImagesShareTheirSize) {
   const std::vector<std::vector<std::string>> groups = {

@@ -236,7 +236,6 @@ TEST_F(ParticleTest, FreeParticlesStayBehindAMovingEmitterAndGroupedOnesFollow) 
     EXPECT_EQ(quads, free->getParticleCount() + grouped->getParticleCount()) << "systems at any z draw";
 }
 
-#if __has_include("engine/texture.h")
 TEST_F(ParticleTest, AMissingTextureIsLoggedAndParticlesDrawUntextured) {
     write("Dots.plist", plistOf({{"maxParticles", "4"},
                                  {"particleLifespan", "5.0"},
@@ -253,10 +252,12 @@ TEST_F(ParticleTest, AMissingTextureIsLoggedAndParticlesDrawUntextured) {
     engine_.step(120);
     DrawList list = engine_.drawList();
     ASSERT_GT(list.triangleCount(), 0u);
-    for (const DrawCommand& cmd : list.commands())
-        if (cmd.kind == DrawCommandKind::Triangles) EXPECT_EQ(cmd.texture, nullptr);
+    for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.kind == DrawCommandKind::Triangles) {
+            EXPECT_EQ(cmd.texture, nullptr);
+        }
+    }
 }
-#endif
 
 TEST_F(ParticleTest, APausedOrDetachedSystemGetsNoTime) {
     auto* p = ParticleSystem::createWithConfig(stillConfig(100, 5.0f, -1.0f));

@@ -1,0 +1,280 @@
+#include "engine/backend/gpu.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/trace.h"
+
+namespace snug::backend {
+
+namespace {
+
+SDL_BlendFactor toSdlFactor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
+        case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
+        case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        case BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+// A source-alpha factor for colour becomes "one" for the alpha channel, so a transparent target
+// gains coverage exactly as source-over prescribes.
+SDL_BlendFactor alphaFactor(BlendFactor f) {
+    if (f == BlendFactor::SrcAlpha) return SDL_BLENDFACTOR_ONE;
+    return toSdlFactor(f);
+}
+
+Uint8 toByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+
+}  // namespace
+
+Gpu::Gpu(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+
+Gpu::~Gpu() {
+    for (auto& [id, up] : uploads_)
+        if (up.texture) SDL_DestroyTexture(up.texture);
+}
+
+void Gpu::beginScreen(float designWidth, float designHeight) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    onTarget_ = false;
+    target_ = nullptr;
+    SDL_GetRendererOutputSize(renderer_, &surfaceW_, &surfaceH_);
+    scaleX_ = designWidth > 0 ? float(surfaceW_) / designWidth : 1.0f;
+    scaleY_ = designHeight > 0 ? float(surfaceH_) / designHeight : 1.0f;
+    unitsH_ = designHeight;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Gpu::beginTarget(const Texture* target) {
+    if (!target || target->kind() != TextureKind::Target) return false;
+    Upload* up = uploadFor(*target);
+    if (!up || !up->texture) return false;
+    if (SDL_SetRenderTarget(renderer_, up->texture) != 0) {
+        log("render: cannot draw into a %dx%d target: %s", target->width(), target->height(), SDL_GetError());
+        return false;
+    }
+    onTarget_ = true;
+    target_ = target;
+    surfaceW_ = target->width();
+    surfaceH_ = target->height();
+    scaleX_ = scaleY_ = 1.0f;
+    unitsH_ = float(target->height());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return true;
+}
+
+void Gpu::endTarget() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    onTarget_ = false;
+    target_ = nullptr;
+}
+
+void Gpu::clear(float r, float g, float b, float a) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Targets hold premultiplied colour, so a translucent clear stores premultiplied values too.
+    float k = onTarget_ ? a : 1.0f;
+    SDL_SetRenderDrawColor(renderer_, toByte(r * k), toByte(g * k), toByte(b * k), toByte(a));
+    SDL_RenderClear(renderer_);
+}
+
+SDL_BlendMode Gpu::blendModeFor(BlendFunc blend, bool premultipliedSource) {
+    BlendFactor src = blend.src;
+    // A premultiplied source already carries its alpha in the colour.
+    if (premultipliedSource && src == BlendFactor::SrcAlpha) src = BlendFactor::One;
+    const bool replace = src == BlendFactor::One && blend.dst == BlendFactor::Zero;
+    if (software_) {
+        // The software renderer knows only the fixed modes; pick the nearest.
+        if (replace) return SDL_BLENDMODE_NONE;
+        if (blend.dst == BlendFactor::One) return SDL_BLENDMODE_ADD;
+        return SDL_BLENDMODE_BLEND;
+    }
+    if (replace && onTarget_) {
+        // Keep the target premultiplied: colour × alpha, alpha as given.
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
+                                          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD);
+    }
+    if (!premultipliedSource && blend == BlendFunc::NORMAL) return SDL_BLENDMODE_BLEND;
+    return SDL_ComposeCustomBlendMode(toSdlFactor(src), toSdlFactor(blend.dst), SDL_BLENDOPERATION_ADD,
+                                      alphaFactor(src), toSdlFactor(blend.dst), SDL_BLENDOPERATION_ADD);
+}
+
+void Gpu::applyClip(const Rect* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    float x0 = clip->getMinX() * scaleX_, x1 = clip->getMaxX() * scaleX_;
+    float top = (unitsH_ - clip->getMaxY()) * scaleY_, bottom = (unitsH_ - clip->getMinY()) * scaleY_;
+    SDL_Rect r;
+    r.x = int(std::lround(x0));
+    r.y = int(std::lround(top));
+    r.w = std::max(0, int(std::lround(x1)) - r.x);
+    r.h = std::max(0, int(std::lround(bottom)) - r.y);
+    if (clip->isEmpty() || r.w == 0 || r.h == 0) {
+        // SDL treats an empty clip rect as "no clipping"; a one-pixel rect outside clips everything.
+        r = {-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* texture, BlendFunc blend,
+                        const Rect* clip) {
+    if (count < 3) return;
+    if (texture && texture == target_) return;  // a target cannot be sampled while drawn into
+    SDL_Texture* sdlTexture = nullptr;
+    bool premultiplied = false;
+    if (texture) {
+        Upload* up = uploadFor(*texture);
+        if (!up || !up->texture) return;  // undecodable image: draw nothing (already reported)
+        sdlTexture = up->texture;
+        premultiplied = up->premultiplied;
+    }
+    scratch_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const DrawVertex& v = vertices[i];
+        SDL_Vertex& out = scratch_[size_t(i)];
+        out.position.x = v.x * scaleX_;
+        out.position.y = (unitsH_ - v.y) * scaleY_;
+        out.tex_coord.x = v.u;
+        out.tex_coord.y = v.v;
+        if (premultiplied) {
+            const unsigned a = v.color.a;
+            out.color = {Uint8((v.color.r * a + 127) / 255), Uint8((v.color.g * a + 127) / 255),
+                         Uint8((v.color.b * a + 127) / 255), Uint8(a)};
+        } else {
+            out.color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        }
+    }
+    SDL_BlendMode mode = blendModeFor(blend, premultiplied);
+    if (sdlTexture) {
+        if (SDL_SetTextureBlendMode(sdlTexture, mode) != 0) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    applyClip(clip);
+    SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), count, nullptr, 0);
+}
+
+bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    width = surfaceW_;
+    height = surfaceH_;
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    if (width == 0 || height == 0) return true;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) != 0) {
+        log("render: cannot read pixels: %s", SDL_GetError());
+        return false;
+    }
+    if (onTarget_) {
+        // Targets are premultiplied; files are straight alpha.
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            unsigned a = rgba[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t(std::min(255u, (rgba[i + c] * 255u + a / 2) / a));
+        }
+    } else {
+        // The window has no meaningful alpha.
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
+    return true;
+}
+
+void Gpu::present() { SDL_RenderPresent(renderer_); }
+
+void Gpu::sweep() {
+    for (uint64_t id : freed_) {
+        auto it = uploads_.find(id);
+        if (it == uploads_.end()) continue;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        uploads_.erase(it);
+    }
+    freed_.clear();
+}
+
+SDL_Texture* Gpu::createFromPixels(int w, int h, const uint8_t* rgba, bool smooth) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+    SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return t;
+}
+
+SDL_Texture* Gpu::decodeFile(const Texture& texture) {
+    SDL_Surface* loaded = IMG_Load(texture.path().c_str());
+    if (!loaded) {
+        log("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
+        traceMissing(texture.path(), "render");
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return nullptr;
+    SDL_LockSurface(rgba);
+    std::vector<uint8_t> packed(size_t(rgba->w) * size_t(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(packed.data() + size_t(y) * size_t(rgba->w) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_Texture* t = createFromPixels(rgba->w, rgba->h, packed.data(), texture.isSmooth());
+    SDL_FreeSurface(rgba);
+    return t;
+}
+
+Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
+    auto it = uploads_.find(texture.id());
+    if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed))
+        return &it->second;
+    Upload up;
+    if (it != uploads_.end()) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        uploads_.erase(it);
+    }
+    up.version = texture.version();
+    switch (texture.kind()) {
+        case TextureKind::File:
+            up.texture = decodeFile(texture);
+            break;
+        case TextureKind::Pixels:
+            if (texture.width() > 0 && texture.height() > 0)
+                up.texture = createFromPixels(texture.width(), texture.height(), texture.pixels().data(),
+                                              texture.isSmooth());
+            break;
+        case TextureKind::Target:
+            up.premultiplied = true;
+            if (texture.width() > 0 && texture.height() > 0) {
+                up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
+                                               texture.width(), texture.height());
+                if (up.texture) {
+                    SDL_SetTextureScaleMode(up.texture, texture.isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                    // A new target starts transparent.
+                    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+                    SDL_SetRenderTarget(renderer_, up.texture);
+                    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+                    SDL_RenderClear(renderer_);
+                    SDL_SetRenderTarget(renderer_, previous);
+                } else {
+                    log("render: cannot make a %dx%d target: %s", texture.width(), texture.height(), SDL_GetError());
+                }
+            }
+            break;
+    }
+    up.failed = up.texture == nullptr;
+    auto [pos, _] = uploads_.emplace(texture.id(), up);
+    return &pos->second;
+}
+
+}  // namespace snug::backend

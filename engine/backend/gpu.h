@@ -1,0 +1,76 @@
+// The backend's drawing layer over SDL's renderer (its OpenGL ES 2 driver, or the software one as a
+// last resort): textured triangles with blend functions, scissor rectangles and render targets.
+// Positions arrive in design units (y up) for the screen, or in target pixels (y up) for a render
+// target; this layer turns them into SDL's y-down pixels.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <memory>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/texture.h"
+
+namespace snug::backend {
+
+class Gpu {
+public:
+    explicit Gpu(SDL_Renderer* renderer, bool software);
+    ~Gpu();
+    Gpu(const Gpu&) = delete;
+    Gpu& operator=(const Gpu&) = delete;
+
+    // Draw into the window's back buffer; the design space (units) is stretched over it exactly.
+    void beginScreen(float designWidth, float designHeight);
+    // Draw into a render target texture; one unit is one pixel.
+    bool beginTarget(const Texture* target);
+    // Fill the current surface (straight RGBA 0..1).
+    void clear(float r, float g, float b, float a);
+    // Draw a triangle list (count a multiple of 3) with an optional texture, clipped to `clip`
+    // (units) when given.
+    void drawTriangles(const DrawVertex* vertices, int count, const Texture* texture, BlendFunc blend,
+                       const Rect* clip);
+    // Read the current surface as RGBA8 with straight alpha, first row = top.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Back to the window after drawing into a target.
+    void endTarget();
+    // Show the back buffer.
+    void present();
+    // Free the uploads of textures that were freed since the last sweep.
+    void sweep();
+    // Forget the upload of a texture being freed (done at the next sweep).
+    void forget(uint64_t textureId) { freed_.push_back(textureId); }
+    // Number of live uploads (for tests).
+    size_t uploadCount() const { return uploads_.size(); }
+    bool isSoftware() const { return software_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    struct Upload {
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+        bool failed = false;
+        bool premultiplied = false;  // render targets hold premultiplied colour
+    };
+    Upload* uploadFor(const Texture& texture);
+    SDL_Texture* decodeFile(const Texture& texture);
+    SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
+    SDL_BlendMode blendModeFor(BlendFunc blend, bool premultipliedSource);
+    void applyClip(const Rect* clip);
+
+    SDL_Renderer* renderer_;
+    bool software_;
+    bool onTarget_ = false;
+    const Texture* target_ = nullptr;
+    int surfaceW_ = 0, surfaceH_ = 0;     // pixels of the current surface
+    float scaleX_ = 1, scaleY_ = 1;       // units to pixels
+    float unitsH_ = 0;                    // height of the surface in units (for the y flip)
+    std::unordered_map<uint64_t, Upload> uploads_;
+    std::vector<SDL_Vertex> scratch_;
+    std::vector<uint64_t> freed_;
+};
+
+}  // namespace snug::backend

@@ -1,0 +1,92 @@
+#include "engine/rendertexture.h"
+
+#include <algorithm>
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace snug {
+
+namespace {
+TargetRenderer* gTargetRenderer = nullptr;
+bool gWarnedHeadless = false;
+
+void warnHeadless() {
+    // One line per process is enough: headless runs draw thousands of times.
+    if (gWarnedHeadless) return;
+    gWarnedHeadless = true;
+    log("render texture: no renderer attached; targets stay transparent");
+}
+}  // namespace
+
+void setTargetRenderer(TargetRenderer* renderer) { gTargetRenderer = renderer; }
+TargetRenderer* targetRenderer() { return gTargetRenderer; }
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* rt = new RenderTexture();
+    rt->width_ = std::clamp(width, 1, 4096);
+    rt->height_ = std::clamp(height, 1, 4096);
+    if (width != rt->width_ || height != rt->height_)
+        log("render texture: size %dx%d clamped to %dx%d", width, height, rt->width_, rt->height_);
+    if (!rt->init()) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+RenderTexture* RenderTexture::create(int width, int height, int, unsigned) { return create(width, height); }
+
+RenderTexture::~RenderTexture() = default;
+
+bool RenderTexture::init() {
+    if (!Node::init()) return false;
+    texture_ = TexturePtr(Texture::createTarget(width_, height_));
+    setContentSize(Size(float(width_), float(height_)));
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    sprite_->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    addChild(sprite_);
+    return true;
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    if (!gTargetRenderer) return warnHeadless();
+    DrawList list;
+    list.beginTarget(this, width_, height_, true, Color4F(r, g, b, a));
+    list.endTarget();
+    gTargetRenderer->drawOffscreen(list);
+}
+
+void RenderTexture::drawNode(Node* node, const Affine& extra) {
+    if (!node) return;
+    if (!gTargetRenderer) return warnHeadless();
+    DrawList list;
+    list.beginTarget(this, width_, height_);
+    node->visit(list, extra, DrawState{});
+    list.endTarget();
+    gTargetRenderer->drawOffscreen(list);
+}
+
+std::vector<uint8_t> RenderTexture::readPixels() const {
+    std::vector<uint8_t> rgba;
+    if (!gTargetRenderer || !gTargetRenderer->readTarget(texture_.get(), rgba) ||
+        rgba.size() != size_t(width_) * size_t(height_) * 4)
+        rgba.assign(size_t(width_) * size_t(height_) * 4, 0);
+    return rgba;
+}
+
+bool RenderTexture::saveToFile(const std::string& name) {
+    const std::string path = writablePathFor(name);
+    std::vector<uint8_t> rgba = readPixels();
+    if (!writePngFile(path, width_, height_, rgba.data())) {
+        log("render texture: could not save %s", name.c_str());
+        return false;
+    }
+    // The file changed under any cached texture of that path.
+    TextureCache::instance().remove(path);
+    return true;
+}
+
+}  // namespace snug

@@ -1,0 +1,79 @@
+// Render-to-texture: a W x H pixel RGBA8 target (one pixel per unit, origin bottom-left) that nodes
+// are drawn into, shown through its sprite, and saved as PNG.
+//
+//     auto* rt = RenderTexture::create(320, 568);
+//     rt->clear(0, 0, 0, 0);
+//     rt->drawNode(page);                      // as if `page`'s parent were the target
+//     rt->saveToFile("thumb_3.png");           // writable folder, atomic, synchronous
+//
+// Depth and stencil requests are ignored. Drawing needs a backend; without one (headless) the
+// target stays transparent and saving still writes a correct-size transparent image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+
+namespace snug {
+
+// The backend side of render-to-texture (the SDL backend registers itself while open).
+class TargetRenderer {
+public:
+    virtual ~TargetRenderer() = default;
+    // Draw a list whose commands sit between BeginTarget and EndTarget markers, now.
+    virtual void drawOffscreen(const DrawList& list) = 0;
+    // Read a target's pixels: RGBA8, straight alpha, first row = top. False when unavailable.
+    virtual bool readTarget(const Texture* target, std::vector<uint8_t>& rgba) = 0;
+};
+// Register (or with nullptr remove) the target renderer; not owned.
+void setTargetRenderer(TargetRenderer* renderer);
+TargetRenderer* targetRenderer();
+
+class RenderTexture : public Node {
+public:
+    // A transparent target of w x h pixels (clamped to 1..4096). Autoreleased.
+    static RenderTexture* create(int width, int height);
+    // Depth/stencil formats are accepted and ignored.
+    static RenderTexture* create(int width, int height, int pixelFormat, unsigned depthStencilFormat = 0);
+    ~RenderTexture() override;
+    bool init() override;
+
+    // Fill the whole target (straight RGBA 0..1).
+    void clear(float r, float g, float b, float a);
+    // Draw `node` and its subtree as if its parent were the target (one unit = one pixel),
+    // optionally through an extra transform applied outside the node's own.
+    void drawNode(Node* node, const Affine& extra = Affine::identity());
+    // cocos-style bracket: begin()/beginWithClear() ... drawNode() ... end(). Drawing happens in
+    // drawNode itself; these only clear.
+    void begin() {}
+    void beginWithClear(float r, float g, float b, float a) { clear(r, g, b, a); }
+    void end() {}
+
+    // Save as PNG (RGBA, straight alpha, first row = top) into the writable folder, atomically
+    // and synchronously; the file is traced and the texture cache drops any entry for its path so
+    // the next load reads the new file. On false (logged) any previous file is untouched.
+    bool saveToFile(const std::string& name);
+    // The target's pixels (RGBA8, straight alpha, first row = top); transparent headless.
+    std::vector<uint8_t> readPixels() const;
+
+    // The target texture, and the sprite showing it (a child of this node).
+    Texture* getTexture() const { return texture_.get(); }
+    Sprite* getSprite() const { return sprite_; }
+    int getPixelWidth() const { return width_; }
+    int getPixelHeight() const { return height_; }
+
+protected:
+    RenderTexture() = default;
+
+private:
+    int width_ = 1;
+    int height_ = 1;
+    TexturePtr texture_;
+    Sprite* sprite_ = nullptr;
+};
+
+}  // namespace snug

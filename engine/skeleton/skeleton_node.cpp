@@ -1,0 +1,173 @@
+#include "engine/skeleton/skeleton_node.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/scheduler.h"
+#include "engine/skeleton/skeleton_texture.h"
+
+namespace snug {
+
+namespace {
+
+float clampUnit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN gives 0
+
+uint8_t toByte(float unit) { return static_cast<uint8_t>(std::lround(clampUnit(unit) * 255.0f)); }
+
+}  // namespace
+
+// ---- SkeletonSlot -----------------------------------------------------------------------------
+
+void SkeletonSlot::setColor(float r, float g, float b, float a) {
+    color_ = {clampUnit(r), clampUnit(g), clampUnit(b), clampUnit(a)};
+}
+
+void SkeletonSlot::setAlpha(float a) { color_.a = clampUnit(a); }
+
+// ---- creation ---------------------------------------------------------------------------------
+
+SkeletonNode::SkeletonNode(std::shared_ptr<const SkeletonData> data)
+    : data_(std::move(data)), state_(*data_), pose_(*data_), pages_(data_->pages().size()) {
+    slots_.reserve(data_->slots().size());
+    for (const SlotData& slot : data_->slots()) slots_.push_back(SkeletonSlot(slot));
+}
+
+SkeletonNode* SkeletonNode::createWithData(std::shared_ptr<const SkeletonData> data) {
+    if (!data) {
+        log("skeleton: no skeleton data, no node");
+        return nullptr;
+    }
+    return createNode<SkeletonNode>(std::move(data));
+}
+
+SkeletonNode* SkeletonNode::createWithFile(const std::string& jsonName, const std::string& atlasName, float scale) {
+    auto data = loadSkeleton(jsonName, atlasName, scale);
+    if (!data) {
+        log("skeleton: %s with %s gave no node", jsonName.c_str(), atlasName.c_str());
+        return nullptr;
+    }
+    return createNode<SkeletonNode>(std::move(data));
+}
+
+SkeletonNode* SkeletonNode::createEmpty() { return createNode<SkeletonNode>(SkeletonData::empty()); }
+
+bool SkeletonNode::init() {
+    if (!Node::init()) return false;
+    setContentSize(Size::ZERO);
+    setAnchorPoint(Vec2::ZERO);
+    return true;
+}
+
+void SkeletonNode::onEnter() {
+    Node::onEnter();
+    // One engine update per node; scheduling again on every enter keeps a node that was removed
+    // (which cancels its updates) and added again playing.
+    // The frame's own double dt: a clock summed from floats drifts off the game's timers.
+    getScheduler()->scheduleEngineUpdate(this, [this](float) { advance(Director::getInstance()->getDeltaTime()); });
+}
+
+// ---- track 0 ----------------------------------------------------------------------------------
+
+TrackEntry* SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
+    TrackEntry* entry = state_.setAnimation(track, name, loop);
+    if (entry) poseDirty_ = true;
+    return entry;
+}
+
+TrackEntry* SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
+    TrackEntry* entry = state_.addAnimation(track, name, loop, delay);
+    if (entry) poseDirty_ = true;
+    return entry;
+}
+
+void SkeletonNode::clearTracks() {
+    state_.clearTracks();
+    poseDirty_ = true;
+}
+
+void SkeletonNode::advance(double dt) {
+    state_.update(dt);
+    poseDirty_ = true;
+}
+
+// ---- slots, bones, pose -----------------------------------------------------------------------
+
+SkeletonSlot* SkeletonNode::findSlot(std::string_view name) {
+    int index = data_->findSlot(name);
+    return index < 0 ? nullptr : &slots_[static_cast<size_t>(index)];
+}
+
+const SkeletonPose& SkeletonNode::getPose() const {
+    if (poseDirty_) {
+        double time = 0.0;
+        const Animation* animation = state_.poseAnimation(time);
+        pose_.pose(animation, time);
+        poseDirty_ = false;
+    }
+    return pose_;
+}
+
+std::string SkeletonNode::getSlotRegion(std::string_view slotName) const {
+    int slot = data_->findSlot(slotName);
+    if (slot < 0) return {};
+    int region = getPose().slotRegions()[static_cast<size_t>(slot)];
+    return region < 0 ? std::string() : data_->regions()[static_cast<size_t>(region)].name;
+}
+
+Vec2 SkeletonNode::getBonePosition(std::string_view boneName) const {
+    int bone = data_->findBone(boneName);
+    if (bone < 0) {
+        float nan = std::numeric_limits<float>::quiet_NaN();
+        return {nan, nan};
+    }
+    return getPose().boneOrigin(bone);
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+const SkeletonNode::PageTexture& SkeletonNode::page(int index) {
+    PageTexture& p = pages_[static_cast<size_t>(index)];
+    if (!p.resolved) {
+        p.resolved = true;
+        SkeletonPageTexture found = skeleton_detail::loadPageTexture(data_->pages()[static_cast<size_t>(index)].path);
+        p.texture = found.texture.get();
+        p.hold = std::move(found.texture);
+        p.width = found.width;
+        p.height = found.height;
+    }
+    return p;
+}
+
+void SkeletonNode::draw(DrawList& list, const Affine& world, const DrawState& state) {
+    const SkeletonPose& pose = getPose();
+    const auto& regions = pose.slotRegions();
+    const float nodeR = state.color.r / 255.0f, nodeG = state.color.g / 255.0f, nodeB = state.color.b / 255.0f;
+    const float nodeA = state.opacity / 255.0f;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        int region = regions[i];
+        if (region < 0) continue;
+        const SlotColor& c = slots_[i].color_;
+        Color4B color{toByte(c.r * nodeR), toByte(c.g * nodeG), toByte(c.b * nodeB), toByte(c.a * nodeA)};
+        if (color.a == 0) continue;  // hidden slots (most optional ones) cost nothing
+        Vec2 corners[4];
+        if (!pose.slotQuad(static_cast<int>(i), region, corners)) continue;
+        const AtlasRegion& r = data_->regions()[static_cast<size_t>(region)];
+        const PageTexture& tex = page(r.page);
+        if (tex.width <= 0 || tex.height <= 0) continue;  // the page image is missing (reported once)
+        // Region rects are top-left based, as texture rows are: v grows downwards.
+        float u0 = static_cast<float>(r.x) / tex.width, u1 = static_cast<float>(r.x + r.width) / tex.width;
+        float v0 = static_cast<float>(r.y) / tex.height, v1 = static_cast<float>(r.y + r.height) / tex.height;
+        const float uv[4][2] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};  // bl, br, tr, tl
+        DrawVertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            double x, y;
+            world.apply(corners[k].x, corners[k].y, x, y);
+            v[k] = DrawVertex{static_cast<float>(x), static_cast<float>(y), uv[k][0], uv[k][1], color};
+        }
+        list.addQuad(tex.texture, BlendFunc::NORMAL, v[0], v[1], v[2], v[3]);
+    }
+}
+
+}  // namespace snug

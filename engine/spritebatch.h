@@ -1,0 +1,43 @@
+// A sprite batch: child sprites that share the batch's texture, drawn in child order as one run of
+// triangles. The capacity is only a hint and grows on demand (the colouring book reaches 4000).
+#pragma once
+
+#include <string>
+
+#include "engine/sprite.h"
+
+namespace snug {
+
+class SpriteBatchNode : public Node {
+public:
+    // A batch of an image name; a missing image gives a batch with no texture (one `missing`
+    // event) that refuses textured children. Capacity defaults to 29.
+    static SpriteBatchNode* create(const std::string& name, size_t capacity = 29);
+    static SpriteBatchNode* createWithTexture(Texture* texture, size_t capacity = 29);
+
+    // Add a sprite of the batch's texture. A sprite with another texture is refused (logged) and
+    // false returned; the capacity grows to fit.
+    bool addChild(Sprite* child);
+    bool addChild(Sprite* child, int localZOrder);
+    bool addChild(Sprite* child, int localZOrder, int tag);
+
+    Texture* getTexture() const { return texture_.get(); }
+    // The current capacity: at least the child count.
+    size_t getCapacity() const { return capacity_; }
+    // Remove every child sprite.
+    void removeAllChildrenWithCleanup(bool cleanup) { Node::removeAllChildrenWithCleanup(cleanup); }
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    const BlendFunc& getBlendFunc() const { return blend_; }
+
+protected:
+    template <class T, class... Args>
+    friend T* createNode(Args&&... args);
+    SpriteBatchNode() = default;
+
+private:
+    TexturePtr texture_;
+    size_t capacity_ = 29;
+    BlendFunc blend_;
+};
+
+}  // namespace snug

@@ -1,0 +1,184 @@
+#include "engine/texture.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/files.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/render_internal.h"
+#include "engine/trace.h"
+
+namespace snug {
+
+namespace {
+
+std::atomic<uint64_t> gNextTextureId{1};
+void (*gFreedHook)(uint64_t) = nullptr;
+
+std::string resolveImage(std::string_view name) { return detail::resolveAsset(name); }
+
+void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v >> 24));
+    out.push_back(uint8_t(v >> 16));
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& data) {
+    putBigEndian32(out, uint32_t(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, out.data() + start, uInt(out.size() - start));
+    putBigEndian32(out, uint32_t(crc));
+}
+
+}  // namespace
+
+namespace detail {
+std::string resolveAsset(std::string_view name) { return fullPathFor(name); }
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    auto text = readFileText(path);
+    if (!text) return false;
+    out = std::move(*text);
+    return true;
+}
+}  // namespace detail
+
+Texture::Texture(TextureKind kind, std::string path, int width, int height)
+    : kind_(kind), path_(std::move(path)), width_(std::max(0, width)), height_(std::max(0, height)),
+      id_(gNextTextureId++) {}
+
+Texture::~Texture() {
+    if (gFreedHook) gFreedHook(id_);
+}
+
+void setTextureFreedHook(void (*hook)(uint64_t id)) { gFreedHook = hook; }
+
+Texture* Texture::createFromFile(std::string fullPath, int width, int height) {
+    auto* t = new Texture(TextureKind::File, std::move(fullPath), width, height);
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    auto* t = new Texture(TextureKind::Pixels, "", width, height);
+    t->setPixels(width, height, std::move(rgba));
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createTarget(int width, int height) {
+    auto* t = new Texture(TextureKind::Target, "", width, height);
+    t->autorelease();
+    return t;
+}
+
+void Texture::setPixels(int width, int height, std::vector<uint8_t> rgba) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    // A short buffer would make the upload read past its end; pad it with transparent pixels.
+    rgba.resize(size_t(width) * size_t(height) * 4, 0);
+    kind_ = TextureKind::Pixels;
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++version_;
+}
+
+// ---- cache ----------------------------------------------------------------------------------
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture* TextureCache::load(std::string_view name) { return loadImpl(name, true); }
+
+Texture* TextureCache::loadQuiet(std::string_view name) { return loadImpl(name, false); }
+
+Texture* TextureCache::loadImpl(std::string_view name, bool reportMissing) {
+    std::string path = resolveImage(name);
+    if (path.empty()) {
+        if (reportMissing) traceMissing(name, "texture");
+        return nullptr;
+    }
+    if (auto hit = find(path)) return hit;
+    int w = 0, h = 0;
+    if (!readPngSize(path, w, h)) {
+        if (reportMissing) {
+            log("texture: %s is not a readable PNG", path.c_str());
+            traceMissing(name, "texture");
+        }
+        return nullptr;
+    }
+    Texture* texture = Texture::createFromFile(path, w, h);
+    entries_.push_back({path, TexturePtr(texture)});
+    return texture;
+}
+
+Texture* TextureCache::find(std::string_view fullPath) const {
+    for (auto& e : entries_)
+        if (e.path == fullPath) return e.texture.get();
+    return nullptr;
+}
+
+void TextureCache::remove(std::string_view key) {
+    std::string path = resolveImage(key);
+    std::erase_if(entries_, [&](const Entry& e) { return e.path == key || (!path.empty() && e.path == path); });
+}
+
+void TextureCache::clear() { entries_.clear(); }
+
+size_t TextureCache::size() const { return entries_.size(); }
+
+void resetTextures() { TextureCache::instance().clear(); }
+
+// ---- PNG ------------------------------------------------------------------------------------
+
+bool readPngSize(const std::string& fullPath, int& width, int& height) {
+    auto info = readPngInfo(std::string_view(fullPath));
+    // The drawing side decodes whole images; absurd sizes are damaged headers.
+    if (!info || info->width > 16384 || info->height > 16384) return false;
+    width = info->width;
+    height = info->height;
+    return true;
+}
+
+std::vector<uint8_t> encodePng(int width, int height, const uint8_t* rgba) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    putBigEndian32(ihdr, uint32_t(width));
+    putBigEndian32(ihdr, uint32_t(height));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no filter choice, no interlace
+    putChunk(out, "IHDR", ihdr);
+
+    const size_t stride = size_t(width) * 4;
+    std::vector<uint8_t> raw;
+    raw.reserve((stride + 1) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // filter: none
+        if (rgba) raw.insert(raw.end(), rgba + y * stride, rgba + (y + 1) * stride);
+        else raw.insert(raw.end(), stride, 0);
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 6);
+    packed.resize(packedSize);
+    putChunk(out, "IDAT", packed);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+bool writePngFile(const std::string& fullPath, int width, int height, const uint8_t* rgba) {
+    return writeFileAtomic(fullPath, encodePng(width, height, rgba));
+}
+
+}  // namespace snug

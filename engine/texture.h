@@ -1,0 +1,120 @@
+// Textures and the texture cache. A texture is a size plus where its pixels come from: an image
+// file (decoded only by the backend when it is first drawn), pixels made in memory (text, tests),
+// or a render target the backend draws into. The core never decodes image files: sizes come from
+// the PNG header, so the game runs headless with the real image sizes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace snug {
+
+enum class TextureKind {
+    File,    // pixels live in an image file; the backend decodes them on first draw
+    Pixels,  // RGBA8 pixels held in memory, straight alpha, first row = top
+    Target,  // a render target: the backend owns the pixels
+};
+
+// Reference-counted like nodes: the cache and every sprite using a texture retain it.
+class Texture : public Ref {
+public:
+    // Factories return an autoreleased texture (freed at the end of the frame unless retained).
+    // A texture of an image file of the given pixel size (the path is the cache key).
+    static Texture* createFromFile(std::string fullPath, int width, int height);
+    // A texture of RGBA8 pixels (straight alpha, first row = top); a short buffer is padded.
+    static Texture* createFromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // A render target of the given pixel size, transparent until drawn into.
+    static Texture* createTarget(int width, int height);
+    ~Texture() override;
+
+    TextureKind kind() const { return kind_; }
+    // The full path of a file texture ("" for the other kinds).
+    const std::string& path() const { return path_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixel size as a Size (units at scale 1).
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // Unique for the process, never reused: the backend keys its uploads by it.
+    uint64_t id() const { return id_; }
+    // Rises whenever the pixels change, so the backend uploads them again.
+    uint64_t version() const { return version_; }
+
+    // In-memory pixels (empty unless kind() == Pixels).
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Replace the in-memory pixels and size (kind becomes Pixels).
+    void setPixels(int width, int height, std::vector<uint8_t> rgba);
+
+    // Smooth (linear) sampling, the default; off gives nearest-neighbour.
+    bool isSmooth() const { return smooth_; }
+    void setSmooth(bool smooth) { smooth_ = smooth; }
+
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+private:
+    Texture(TextureKind kind, std::string path, int width, int height);
+    TextureKind kind_;
+    std::string path_;
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t id_ = 0;
+    uint64_t version_ = 1;
+    bool smooth_ = true;
+    std::vector<uint8_t> pixels_;
+};
+
+using TexturePtr = RefPtr<Texture>;
+
+// Called with a texture's id when it is freed, so a backend can drop its upload (one hook).
+void setTextureFreedHook(void (*hook)(uint64_t id));
+
+// The process-wide cache of file textures, keyed by full path.
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The texture of an image name (resolved through the search paths) or absolute path, owned by
+    // the cache. A name that does not resolve, or a file that is not a readable PNG, gives null,
+    // one log line and one `missing` trace event. A hit returns the cached texture at once.
+    Texture* load(std::string_view name);
+    // The same, but silent when the file is missing.
+    Texture* loadQuiet(std::string_view name);
+    // The cached texture of a full path, or null; never reads a file.
+    Texture* find(std::string_view fullPath) const;
+    // Drop the entry of a full path (or name): the next load reads the file again. Sprites that
+    // hold the texture keep it.
+    void remove(std::string_view key);
+    // Drop every entry.
+    void clear();
+    // Number of cached entries.
+    size_t size() const;
+
+private:
+    TextureCache() = default;
+    Texture* loadImpl(std::string_view name, bool reportMissing);
+    struct Entry {
+        std::string path;
+        TexturePtr texture;
+    };
+    std::vector<Entry> entries_;
+};
+
+// Forget every cached texture (part of the engine-wide reset).
+void resetTextures();
+
+// The pixel size stored in a PNG file's header, or false when the file is not a readable PNG.
+bool readPngSize(const std::string& fullPath, int& width, int& height);
+
+// Encode RGBA8 pixels (straight alpha, first row = top) as PNG bytes.
+std::vector<uint8_t> encodePng(int width, int height, const uint8_t* rgba);
+
+// Write a PNG file atomically (a temporary file in the same folder, then a rename; traced as
+// `file`). On failure any previous file is left untouched, a line is logged and false returned.
+bool writePngFile(const std::string& fullPath, int width, int height, const uint8_t* rgba);
+
+}  // namespace snug

@@ -1,0 +1,316 @@
+// Small scenes drawn by the offscreen GL ES 2 backend and checked at chosen pixels.
+#include <filesystem>
+
+#include "engine/clipping.h"
+#include "engine/drawnode.h"
+#include "engine/image.h"
+#include "engine/label.h"
+#include "engine/progress.h"
+#include "engine/rendertexture.h"
+#include "engine/sprite.h"
+#include "render_test_support.h"
+
+namespace snug::testing {
+namespace {
+
+constexpr Rgba kBlack{0, 0, 0, 255};
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+class RenderScene : public PixelTest {};
+
+TEST_F(RenderScene, OffscreenDrawingUsesTheGlesRenderer) {
+    EXPECT_EQ(backend_.rendererName(), "opengles2");
+    EXPECT_FALSE(backend_.isSoftware());
+    EXPECT_EQ(backend_.frameWidth(), 640);
+    EXPECT_EQ(backend_.frameHeight(), 1136);
+}
+
+TEST_F(RenderScene, RotatedSpriteTurnsClockwise) {
+    auto* s = Sprite::create(writeSolid("bar.png", 100, 20, kRed));
+    s->setPosition(320, 568);
+    s->setRotation(90);  // clockwise: the bar now runs vertically
+    scene_->addChild(s);
+    drawFrame();
+    saveShot("rotated_sprite");
+    EXPECT_TRUE(near(at(320, 568 + 40), kRed)) << at(320, 568 + 40);
+    EXPECT_TRUE(near(at(320, 568 - 40), kRed)) << at(320, 568 - 40);
+    EXPECT_TRUE(near(at(320 + 40, 568), kBlack)) << at(320 + 40, 568);
+}
+
+TEST_F(RenderScene, TintOpacityAndFlipReachThePixels) {
+    struct Case {
+        Vec2 pos;
+        Color3B tint;
+        int opacity;
+        bool flipX;
+        Rgba left, right;  // the image's left and right quarter as drawn
+    };
+    const Case cases[] = {
+        {{160, 300}, Color3B(255, 255, 255), 255, false, kRed, kBlue},
+        {{480, 300}, Color3B(255, 255, 255), 255, true, kBlue, kRed},
+        {{160, 700}, Color3B(0, 255, 0), 255, false, kBlack, kBlack},  // green tint removes red and blue
+        {{480, 700}, Color3B(255, 255, 255), 128, false, {128, 0, 0, 255}, {0, 0, 128, 255}},
+    };
+    std::string name = writeImage("split.png", 80, 40, splitPixels(80, 40, kRed, kBlue));
+    for (auto& c : cases) {
+        auto* s = Sprite::create(name);
+        s->setPosition(c.pos);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        s->setFlippedX(c.flipX);
+        scene_->addChild(s);
+    }
+    drawFrame();
+    saveShot("tint_opacity_flip");
+    for (auto& c : cases) {
+        Rgba left = at(int(c.pos.x) - 20, int(c.pos.y)), right = at(int(c.pos.x) + 20, int(c.pos.y));
+        EXPECT_TRUE(near(left, c.left)) << c.pos.x << "," << c.pos.y << " left " << left;
+        EXPECT_TRUE(near(right, c.right)) << c.pos.x << "," << c.pos.y << " right " << right;
+    }
+}
+
+TEST_F(RenderScene, TintedLabelDrawsInItsColour) {
+    auto* label = Label::createWithTTF("HH", "no such font.ttf", 80);  // falls back to the default face
+    label->setPosition(320, 568);
+    label->setColor(Color3B(0, 255, 0));
+    scene_->addChild(label);
+    drawFrame();
+    saveShot("tinted_label");
+    ASSERT_NE(label->getTextTexture(), nullptr);
+    Rect box = label->getBoundingBox();
+    int green = 0, other = 0;
+    for (int y = int(box.getMinY()); y < int(box.getMaxY()); ++y)
+        for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x) {
+            Rgba p = at(x, y);
+            if (p.g > 200 && p.r < 40 && p.b < 40) ++green;
+            if (p.r > 60 || p.b > 60) ++other;
+        }
+    EXPECT_GT(green, 200);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(near(at(320, int(box.getMaxY()) + 20), kBlack));
+}
+
+TEST_F(RenderScene, OutlinedLabelShowsBothColours) {
+    auto* label = Label::createWithTTF("O", "no such font.ttf", 120);
+    label->enableOutline(Color4B(255, 0, 0, 255), 6);
+    label->setPosition(320, 568);
+    scene_->addChild(label);
+    drawFrame();
+    saveShot("outlined_label");
+    Rect box = label->getBoundingBox();
+    int white = 0, red = 0;
+    for (int y = int(box.getMinY()); y < int(box.getMaxY()); ++y)
+        for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x) {
+            Rgba p = at(x, y);
+            if (near(p, kWhite, 30)) ++white;
+            if (near(p, kRed, 30)) ++red;
+        }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(red, 100);
+}
+
+TEST_F(RenderScene, SegmentIsACapsuleWithRoundEnds) {
+    auto* d = DrawNode::create();
+    d->drawSegment({200, 500}, {400, 500}, 20, Color4F(0, 0, 1, 1));
+    scene_->addChild(d);
+    drawFrame();
+    saveShot("capsule");
+    struct Probe {
+        int x, y;
+        bool inside;
+    };
+    const Probe probes[] = {
+        {300, 500, true}, {300, 517, true},  {300, 524, false},  // the straight part, half-width 20
+        {185, 500, true}, {415, 500, true},                      // round ends reach past a and b
+        {185, 515, false}, {415, 485, false},                    // a square end would cover these corners
+        {176, 500, false},
+    };
+    for (auto& p : probes)
+        EXPECT_EQ(near(at(p.x, p.y), kBlue, 40), p.inside) << p.x << "," << p.y << " " << at(p.x, p.y);
+}
+
+TEST_F(RenderScene, HalfFullBarShowsItsLeftHalf) {
+    auto* bar = ProgressTimer::create(Sprite::create(writeSolid("bar.png", 200, 40)));
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint({0, 1});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(50);
+    bar->setPosition(320, 568);
+    scene_->addChild(bar);
+    drawFrame();
+    saveShot("half_bar");
+    EXPECT_TRUE(near(at(230, 568), kWhite)) << at(230, 568);
+    EXPECT_TRUE(near(at(315, 568), kWhite)) << at(315, 568);
+    EXPECT_TRUE(near(at(325, 568), kBlack)) << at(325, 568);
+    EXPECT_TRUE(near(at(410, 568), kBlack)) << at(410, 568);
+}
+
+TEST_F(RenderScene, ClippingCutsTheSubtreeToItsRect) {
+    auto* clip = ClippingRectangleNode::create(Rect(100, 100, 100, 100));
+    auto* big = Sprite::create(writeSolid("big.png", 300, 300));
+    big->setPosition(100, 100);  // covers the whole clip rect and far beyond it
+    clip->addChild(big);
+    scene_->addChild(clip);
+    drawFrame();
+    saveShot("clipping");
+    EXPECT_TRUE(near(at(150, 150), kWhite)) << at(150, 150);
+    EXPECT_TRUE(near(at(105, 195), kWhite)) << at(105, 195);
+    EXPECT_TRUE(near(at(95, 150), kBlack)) << at(95, 150);
+    EXPECT_TRUE(near(at(150, 205), kBlack)) << at(150, 205);
+    EXPECT_TRUE(big->isInsideClippingAncestors({150, 150}));
+    EXPECT_FALSE(big->isInsideClippingAncestors({250, 150}));
+}
+
+TEST_F(RenderScene, RenderTextureSavesTopRowFirstAndReloadsAtItsSize) {
+    auto* rt = RenderTexture::create(64, 32);
+    auto* d = DrawNode::create();
+    d->drawSolidPoly({{0, 16}, {64, 16}, {64, 32}, {0, 32}}, Color4F(1, 0, 0, 1));  // the top half
+    rt->clear(0, 0, 0, 0);
+    rt->drawNode(d);
+    engine_.trace().reset();
+    ASSERT_TRUE(rt->saveToFile("thumb.png"));
+    auto files = engine_.traceOf("file");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].text("path").find("thumb.png"), std::string::npos);
+
+    std::string path = writablePathFor("thumb.png");
+    auto info = readPngInfo(std::string_view(path));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, 64);
+    EXPECT_EQ(info->height, 32);
+
+    auto* back = Sprite::create(path);
+    EXPECT_EQ(back->getContentSize(), Size(64, 32));
+    back->setPosition(320, 568);
+    back->setScale(4);
+    scene_->addChild(back);
+    drawFrame();
+    saveShot("render_texture_reload");
+    EXPECT_TRUE(near(at(320, 568 + 32), kRed)) << at(320, 568 + 32);    // upper half of the picture
+    EXPECT_TRUE(near(at(320, 568 - 32), kBlack)) << at(320, 568 - 32);  // transparent lower half
+}
+
+TEST_F(RenderScene, SavingAgainDropsTheCachedTexture) {
+    auto* rt = RenderTexture::create(16, 16);
+    rt->clear(1, 0, 0, 1);
+    ASSERT_TRUE(rt->saveToFile("page.png"));
+    std::string path = writablePathFor("page.png");
+    Texture* first = TextureCache::instance().load(path);
+    ASSERT_NE(first, nullptr);
+    rt->clear(0, 0, 1, 1);
+    ASSERT_TRUE(rt->saveToFile("page.png"));
+    EXPECT_EQ(TextureCache::instance().find(path), nullptr);
+}
+
+TEST_F(RenderScene, ReplaceBlendPunchesATransparentHole) {
+    auto* rt = RenderTexture::create(100, 100);
+    rt->clear(1, 1, 1, 1);
+    auto* hole = DrawNode::create();
+    hole->setBlendFunc(BlendFunc::REPLACE);
+    hole->drawDot({50, 50}, 20, Color4F(0, 0, 0, 0));
+    rt->drawNode(hole);
+    std::vector<uint8_t> px = rt->readPixels();
+    auto alphaAt = [&](int x, int y) { return int(px[(size_t(99 - y) * 100 + size_t(x)) * 4 + 3]); };
+    EXPECT_EQ(alphaAt(50, 50), 0);
+    EXPECT_EQ(alphaAt(5, 5), 255);
+    EXPECT_EQ(alphaAt(95, 95), 255);
+
+    // Shown over a blue backdrop, the hole lets the blue through.
+    auto* backdrop = Sprite::create(writeSolid("blue.png", 200, 200, kBlue));
+    backdrop->setPosition(320, 568);
+    scene_->addChild(backdrop);
+    rt->setPosition(320, 568);
+    scene_->addChild(rt);
+    drawFrame();
+    saveShot("replace_hole");
+    EXPECT_TRUE(near(at(320, 568), kBlue)) << at(320, 568);
+    EXPECT_TRUE(near(at(275, 523), kWhite)) << at(275, 523);
+}
+
+TEST_F(RenderScene, TranslucentDrawingIntoATargetKeepsStraightColour) {
+    auto* rt = RenderTexture::create(10, 10);
+    rt->clear(0, 0, 0, 0);
+    auto* d = DrawNode::create();
+    d->drawSolidPoly({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, Color4F(1, 0, 0, 0.5f));
+    rt->drawNode(d);
+    std::vector<uint8_t> px = rt->readPixels();
+    // Half-covered red stays red at half alpha, not a darkened red.
+    EXPECT_NEAR(px[0], 255, 3);
+    EXPECT_NEAR(px[3], 128, 3);
+}
+
+TEST_F(RenderScene, ScreenshotWritesTheFrameAsPng) {
+    auto* s = Sprite::create(writeSolid("w.png", 10, 10));
+    s->setPosition(5, 1131);  // top-left corner
+    scene_->addChild(s);
+    drawFrame();
+    std::string path = writable_.file("shot.png");
+    ASSERT_TRUE(backend_.screenshot(path));
+    auto info = readPngInfo(std::string_view(path));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, 640);
+    EXPECT_EQ(info->height, 1136);
+    // Read it back through a sprite: the white corner is the picture's top-left.
+    auto* back = Sprite::create(path);
+    back->setAnchorPoint({0, 0});
+    back->setScale(0.5f);
+    scene_->removeChild(s);
+    scene_->addChild(back);
+    drawFrame();
+    EXPECT_TRUE(near(at(2, 565), kWhite)) << at(2, 565);
+    EXPECT_TRUE(near(at(2, 3), kBlack)) << at(2, 3);
+}
+
+TEST_F(RenderScene, UploadsGoWhenTheirTexturesAreFreed) {
+    auto* s = Sprite::create(writeSolid("a.png", 8, 8));
+    scene_->addChild(s);
+    drawFrame();
+    size_t before = backend_.uploadCount();
+    ASSERT_GE(before, 1u);
+    scene_->removeChild(s);
+    TextureCache::instance().clear();
+    drawFrame();
+    EXPECT_EQ(backend_.uploadCount(), before - 1);
+}
+
+// The last resort when no GL context exists: SDL's software renderer, announced in one log line.
+TEST_F(DrawingTest, SoftwareFallbackStillDrawsSpritesAndTargets) {
+    Backend backend;
+    BackendOptions options;
+    options.offscreen = true;
+    options.forceSoftware = true;
+    engine_.trace().reset();
+    ASSERT_TRUE(backend.open(options));
+    EXPECT_TRUE(backend.isSoftware());
+    size_t fallbackLines = 0;
+    for (auto& e : engine_.traceOf("log"))
+        if (e.text("msg").find("software renderer") != std::string::npos) ++fallbackLines;
+    EXPECT_EQ(fallbackLines, 1u);
+
+    engine_.director()->setRenderer(&backend);
+    Scene* scene = Scene::create();
+    auto* s = Sprite::create(writeSolid("r.png", 40, 40, kRed));
+    s->setPosition(100, 100);
+    scene->addChild(s);
+    auto* rt = RenderTexture::create(20, 20);
+    rt->clear(0, 0, 1, 1);
+    rt->setPosition(300, 300);
+    scene->addChild(rt);
+    engine_.runScene(scene);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend.readFrame(px, w, h));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = px.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_TRUE(near(at(100, 100), kRed)) << at(100, 100);
+    EXPECT_TRUE(near(at(300, 300), kBlue)) << at(300, 300);
+    EXPECT_TRUE(near(at(200, 200), kBlack)) << at(200, 200);
+    engine_.director()->setRenderer(nullptr);
+}
+
+}  // namespace
+}  // namespace snug::testing

@@ -1,0 +1,151 @@
+// Sprites, frame animations and sprite batches without drawing: sizes, textures, missing images.
+#include "engine/action.h"
+#include "engine/animation.h"
+#include "engine/sprite.h"
+#include "engine/spritebatch.h"
+#include "render_test_support.h"
+
+namespace snug::testing {
+namespace {
+
+class SpriteTest : public DrawingTest {};
+
+TEST_F(SpriteTest, MissingImageGivesAnEmptySpriteOrNullAndOneMissingEvent) {
+    engine_.trace().reset();
+    Sprite* empty = Sprite::create("nope.png");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isEmptySprite());
+    EXPECT_EQ(empty->getContentSize(), Size(0, 0));
+    EXPECT_EQ(empty->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    auto missing = engine_.traceOf("missing");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_NE(missing[0].toJsonLine().find("nope.png"), std::string::npos);
+
+    EXPECT_EQ(Sprite::createOrNull("nope.png"), nullptr);
+    EXPECT_EQ(engine_.trace().count("missing"), 2u);
+}
+
+TEST_F(SpriteTest, DamagedImageCountsAsMissing) {
+    assets_.write("broken.png", "\x89PNG\r\n\x1a\nnot really");
+    engine_.trace().reset();
+    EXPECT_TRUE(Sprite::create("broken.png")->isEmptySprite());
+    EXPECT_EQ(engine_.trace().count("missing"), 1u);
+}
+
+TEST_F(SpriteTest, ImageSizeComesFromTheHeaderAndEmptySpritesBoxAtTheirPosition) {
+    Sprite* s = Sprite::create(writeSolid("a.png", 30, 12));
+    EXPECT_EQ(s->getContentSize(), Size(30, 12));
+    EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 30, 12));
+
+    Sprite* e = Sprite::create();
+    e->setPosition(40, 50);
+    EXPECT_EQ(e->getBoundingBox(), Rect(40, 50, 0, 0));
+}
+
+TEST_F(SpriteTest, RetextureResetsSizeAndKeepsTheRest) {
+    Sprite* s = Sprite::create(writeSolid("small.png", 10, 20));
+    writeSolid("large.png", 64, 48);
+    s->setAnchorPoint({0, 1});
+    s->setScale(2);
+    s->setRotation(30);
+    s->setFlippedX(true);
+    s->setOpacity(100);
+    s->setColor(Color3B(1, 2, 3));
+    s->setTextureRect(Rect(0, 0, 5, 5));
+
+    EXPECT_TRUE(s->setTexture("large.png"));
+    EXPECT_EQ(s->getContentSize(), Size(64, 48));
+    EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 64, 48));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(s->getScale(), 2);
+    EXPECT_EQ(s->getRotation(), 30);
+    EXPECT_TRUE(s->isFlippedX());
+    EXPECT_EQ(s->getOpacity(), 100);
+    EXPECT_EQ(s->getColor(), Color3B(1, 2, 3));
+
+    Texture* before = s->getTexture();
+    engine_.trace().reset();
+    EXPECT_FALSE(s->setTexture("gone.png"));
+    EXPECT_EQ(s->getTexture(), before);
+    EXPECT_EQ(s->getContentSize(), Size(64, 48));
+    EXPECT_EQ(engine_.trace().count("missing"), 1u);
+
+    // An empty sprite takes an image the same way.
+    Sprite* e = Sprite::create();
+    EXPECT_TRUE(e->setTexture("small.png"));
+    EXPECT_EQ(e->getContentSize(), Size(10, 20));
+}
+
+TEST_F(SpriteTest, CacheIsKeyedByFullPathAndRemoveRereadsTheFile) {
+    auto& cache = TextureCache::instance();
+    writeSolid("c.png", 8, 8);
+    Texture* a = cache.load("c.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->path(), assets_.file("c.png"));
+    EXPECT_EQ(cache.load(assets_.file("c.png")), a);  // the name and its full path share one entry
+    EXPECT_EQ(cache.size(), 1u);
+
+    Sprite* holder = Sprite::create("c.png");
+    writeSolid("c.png", 16, 4);  // the file changes on disk
+    EXPECT_EQ(cache.load("c.png")->width(), 8);  // still the cached entry
+    cache.remove("c.png");
+    Texture* b = cache.load("c.png");
+    EXPECT_NE(b, a);
+    EXPECT_EQ(b->width(), 16);
+    EXPECT_EQ(holder->getTexture()->width(), 8);  // sprites keep the texture they hold
+}
+
+TEST_F(SpriteTest, FrameAnimationSkipsMissingNumbersAndEndsOnTheLastFrame) {
+    writeSolid("run_1.png", 10, 10);
+    writeSolid("run_2.png", 20, 20);
+    writeSolid("run_4.png", 40, 40);  // run_3 is missing
+    engine_.trace().reset();
+    RefPtr<FrameAnimation> anim(FrameAnimation::createWithNumberedFiles("run_%d.png", 1, 4, 0.1f));
+    EXPECT_EQ(anim->getFrameCount(), 3u);
+    EXPECT_EQ(engine_.trace().count("missing"), 1u);
+
+    Scene* scene = Scene::create();
+    engine_.runScene(scene);
+    Sprite* s = Sprite::create(writeSolid("idle.png", 5, 5));
+    scene->addChild(s);
+    s->runAction(Animate::create(anim.get()));
+    std::vector<float> widths;
+    for (int i = 0; i < 24; ++i) {
+        engine_.step();
+        if (widths.empty() || widths.back() != s->getContentSize().width) widths.push_back(s->getContentSize().width);
+    }
+    EXPECT_EQ(widths, (std::vector<float>{10, 20, 40}));
+    EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(s->getContentSize(), Size(40, 40));
+}
+
+TEST_F(SpriteTest, BatchGrowsPastItsCapacityAndRefusesOtherTextures) {
+    writeSolid("dab.png", 4, 4);
+    writeSolid("other.png", 4, 4);
+    SpriteBatchNode* batch = SpriteBatchNode::create("dab.png", 50);
+    ASSERT_NE(batch->getTexture(), nullptr);
+    for (int i = 0; i < 4000; ++i) {
+        Sprite* dab = Sprite::createWithTexture(batch->getTexture());
+        dab->setPosition(float(i % 640), float(i / 640));
+        dab->setColor(Color3B(uint8_t(i), 0, 0));
+        ASSERT_TRUE(batch->addChild(dab));
+    }
+    EXPECT_EQ(batch->getChildrenCount(), 4000u);
+    EXPECT_GE(batch->getCapacity(), 4000u);
+    EXPECT_FALSE(batch->addChild(Sprite::create("other.png")));
+    EXPECT_EQ(batch->getChildrenCount(), 4000u);
+
+    // All 4000 dabs share one texture, so they draw as one run of triangles.
+    Scene* scene = Scene::create();
+    scene->addChild(batch);
+    engine_.runScene(scene);
+    DrawList list = engine_.drawList();
+    EXPECT_EQ(list.batchCount(), 1u);
+    EXPECT_EQ(list.triangleCount(), 8000u);
+
+    batch->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(batch->getChildrenCount(), 0u);
+}
+
+}  // namespace
+}  // namespace snug::testing
