@@ -583,8 +583,10 @@ bool Scene::init() {
 }
 
 namespace {
+// Engine node classes live directly in namespace snug; anything else (the game's classes, in
+// the global namespace or a namespace of their own) names the screen.
 bool isEngineClass(const std::string& qualified) {
-    return qualified.rfind("snug::", 0) == 0 && qualified.rfind("snug::game::", 0) != 0;
+    return qualified.rfind("snug::", 0) == 0 && qualified.find("::", 6) == std::string::npos;
 }
 std::string unqualified(const std::string& qualified) {
     size_t pos = qualified.rfind("::");
