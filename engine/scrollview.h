@@ -48,7 +48,8 @@ public:
     // The offset range per axis: minimum (right / top edges) and maximum (0).
     Vec2 getMinOffset() const;
 
-    // ---- Children go to the inner container
+    // ---- Children go to the inner container (through a ScrollView pointer: these hide the Node
+    // versions, which would place a child over the inner container instead)
     void addChild(Node* child);
     void addChild(Node* child, int localZOrder);
     void addChild(Node* child, int localZOrder, int tag);

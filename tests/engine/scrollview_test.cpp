@@ -192,6 +192,20 @@ TEST_F(ScrollViewTest, ChildrenLiveInTheInnerContainerAndAreClipped) {
     EXPECT_TRUE(sv_->hitTest({100, 200}));
     EXPECT_FALSE(sv_->hitTest({99, 200}));
     EXPECT_FALSE(sv_->hitTest({300, 801}));
+
+    // Drawing is clipped to the view's world rect.
+    auto* b = Button::create("Page.png");
+    sv_->addChild(b);
+    DrawList list = engine_.drawList();
+    bool clipped = false;
+    for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.kind == DrawCommandKind::Triangles && cmd.texture) {
+            EXPECT_TRUE(cmd.hasScissor);
+            EXPECT_EQ(cmd.scissor, Rect(100, 200, 400, 600));
+            clipped = true;
+        }
+    }
+    EXPECT_TRUE(clipped);
 }
 
 }  // namespace
