@@ -223,7 +223,7 @@ const std::vector<Node*>& Node::sortedChildren() const {
     return sorted_;
 }
 
-std::vector<Node*> Node::getChildrenInDrawOrder() const { return sortedChildren(); }
+const std::vector<Node*>& Node::getChildrenInDrawOrder() const { return sortedChildren(); }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
@@ -510,8 +510,8 @@ void Node::visit(DrawList& list, const Affine& parentWorld, const DrawState& inh
 
     bool clip = isClippingToBounds();
     if (clip) list.pushScissor(world.applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height)));
-    // Copy: a draw override must not change the tree, but be safe if it does.
-    std::vector<Node*> order = sortedChildren();
+    // Drawing never changes the tree, so the sorted list stays valid through the walk.
+    const std::vector<Node*>& order = sortedChildren();
     size_t i = 0;
     for (; i < order.size() && order[i]->localZ_ < 0; ++i) order[i]->visit(list, world, forChildren);
     draw(list, world, mine);
