@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,66 +59,62 @@ std::string pngHeader(uint32_t width, uint32_t height) {
     return png;
 }
 
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    return buf;
+// "B7", "S12": built without operator+ on temporaries, which GCC 12 misreports.
+std::string name(const char* prefix, int n) {
+    std::string out(prefix);
+    out.append(std::to_string(n));
+    return out;
 }
 
-// One puppy: a chain of bones fanning out from the root, slots spread over them, animations
-// keying every bone's rotation and a third of them in x, y and scale, plus a few region switches.
+// One puppy: a tree of bones fanning out from the root, slots spread over them, animations keying
+// every bone's rotation and a third of them in x, y and scale, plus a region switch each.
 void writePuppy(const std::string& dir, int puppy) {
     Lcg rng{static_cast<uint32_t>(puppy * 7919 + 1)};
-    std::string stem = dir + "/Puppy_" + std::to_string(puppy);
-    std::string atlas = "# generated for the benchmark\npage Puppy_" + std::to_string(puppy) + ".png\n";
-    for (int s = 0; s < kSlots; ++s) {
-        int x = (s % 16) * 64, y = (s / 16) * 64;
-        atlas += "region R" + std::to_string(s) + " " + std::to_string(x) + " " + std::to_string(y) + " 60 60\n";
-    }
-    std::ofstream(stem + ".atlas") << atlas;
-    std::ofstream(dir + "/Puppy_" + std::to_string(puppy) + ".png", std::ios::binary) << pngHeader(1024, 1024);
+    const std::string stem = dir + "/" + name("Puppy_", puppy);
 
-    std::string json = "{\"format\": \"snug-skeleton 1\",\n\"bones\": [\n  {\"name\": \"root\"}";
+    std::ostringstream atlas;
+    atlas << "# generated for the benchmark\npage " << name("Puppy_", puppy) << ".png\n";
+    for (int s = 0; s < kSlots; ++s) atlas << "region R" << s << " " << (s % 16) * 64 << " " << (s / 16) * 64 << " 60 60\n";
+    std::ofstream(stem + ".atlas") << atlas.str();
+    std::ofstream(stem + ".png", std::ios::binary) << pngHeader(1024, 1024);
+
+    auto boneName = [](int b) { return b == 0 ? std::string("root") : name("B", b); };
+    std::ostringstream json;
+    json.setf(std::ios::fixed);
+    json.precision(3);
+    json << "{\"format\": \"snug-skeleton 1\",\n\"bones\": [\n  {\"name\": \"root\"}";
     for (int b = 1; b < kBones; ++b) {
         int parent = b < 5 ? 0 : (b - 1) / 2;
-        json += ",\n  {\"name\": \"B" + std::to_string(b) + "\", \"parent\": \"" +
-                (parent == 0 ? std::string("root") : "B" + std::to_string(parent)) + "\", \"x\": " +
-                number(rng.next() * 80 - 40) + ", \"y\": " + number(rng.next() * 120) +
-                ", \"rotation\": " + number(rng.next() * 40 - 20) + "}";
+        json << ",\n  {\"name\": \"" << boneName(b) << "\", \"parent\": \"" << boneName(parent) << "\", \"x\": "
+             << rng.next() * 80 - 40 << ", \"y\": " << rng.next() * 120 << ", \"rotation\": " << rng.next() * 40 - 20
+             << "}";
     }
-    json += "],\n\"slots\": [";
+    json << "],\n\"slots\": [";
     for (int s = 0; s < kSlots; ++s) {
-        int bone = s % kBones;
-        json += std::string(s ? "," : "") + "\n  {\"name\": \"S" + std::to_string(s) + "\", \"bone\": \"" +
-                (bone == 0 ? std::string("root") : "B" + std::to_string(bone)) + "\", \"region\": \"R" +
-                std::to_string(s) + "\", \"x\": " + number(rng.next() * 20) + ", \"y\": " +
-                number(rng.next() * 20) + ", \"width\": 60, \"height\": 60, \"colour\": [1, 1, 1, 1]}";
+        json << (s ? "," : "") << "\n  {\"name\": \"S" << s << "\", \"bone\": \"" << boneName(s % kBones)
+             << "\", \"region\": \"R" << s << "\", \"x\": " << rng.next() * 20 << ", \"y\": " << rng.next() * 20
+             << ", \"width\": 60, \"height\": 60, \"colour\": [1, 1, 1, 1]}";
     }
-    json += "],\n\"animations\": {";
+    json << "],\n\"animations\": {";
     for (int a = 0; a < kAnimations; ++a) {
         double duration = 1.0 + a * 0.1;
-        json += std::string(a ? "," : "") + "\n  \"Anim_" + std::to_string(a) + "\": {\"duration\": " +
-                number(duration) + ", \"bones\": {";
+        json << (a ? "," : "") << "\n  \"Anim_" << a << "\": {\"duration\": " << duration << ", \"bones\": {";
         for (int b = 1; b < kBones; ++b) {
-            json += std::string(b > 1 ? "," : "") + "\n    \"B" + std::to_string(b) + "\": {\"rotation\": [";
-            for (int k = 0; k <= 4; ++k)
-                json += std::string(k ? ", " : "") + "[" + number(duration * k / 4) + ", " +
-                        number(rng.next() * 30 - 15) + "]";
-            json += "]";
+            json << (b > 1 ? "," : "") << "\n    \"" << boneName(b) << "\": {\"rotation\": [";
+            for (int k = 0; k <= 4; ++k) json << (k ? ", " : "") << "[" << duration * k / 4 << ", " << rng.next() * 30 - 15 << "]";
+            json << "]";
             if (b % 3 == 0) {
-                for (const char* prop : {"x", "y", "scale_x"}) {
-                    json += std::string(", \"") + prop + "\": [[0, " + (prop[0] == 's' ? "1" : "0") + "], [" +
-                            number(duration / 2) + ", " + number(prop[0] == 's' ? 1.1 : rng.next() * 10) +
-                            "], [" + number(duration) + ", " + (prop[0] == 's' ? "1" : "0") + "]]";
-                }
+                json << ", \"x\": [[0, 0], [" << duration / 2 << ", " << rng.next() * 10 << "], [" << duration << ", 0]]";
+                json << ", \"y\": [[0, 0], [" << duration / 2 << ", " << rng.next() * 10 << "], [" << duration << ", 0]]";
+                json << ", \"scale_x\": [[0, 1], [" << duration / 2 << ", 1.1], [" << duration << ", 1]]";
             }
-            json += "}";
+            json << "}";
         }
-        json += "},\n    \"regions\": {\"S" + std::to_string(a) + "\": [[0, \"R" + std::to_string(a) + "\"], [" +
-                number(duration / 2) + ", \"R" + std::to_string(a + 20) + "\"]]}}";
+        json << "},\n    \"regions\": {\"S" << a << "\": [[0, \"R" << a << "\"], [" << duration / 2 << ", \"R" << a + 20
+             << "\"]]}}";
     }
-    json += "}}\n";
-    std::ofstream(stem + ".json") << json;
+    json << "}}\n";
+    std::ofstream(stem + ".json") << json.str();
 }
 
 struct Fixture {
@@ -132,7 +129,7 @@ struct Fixture {
         std::filesystem::remove_all(dir, ec);
     }
     std::string file(int puppy, const char* ext) const {
-        return dir + "/Puppy_" + std::to_string(puppy) + ext;
+        return dir + "/" + name("Puppy_", puppy) + ext;
     }
 };
 
@@ -165,9 +162,9 @@ struct Stage {
             SkeletonNode* node = SkeletonNode::createWithFile(f.file(p, ".json"), f.file(p, ".atlas"));
             node->setPosition(80.0f + p * 120.0f, 200.0f);
             node->setScale(0.5f);
-            node->setAnimation(0, "Anim_" + std::to_string(p), true);
+            node->setAnimation(0, name("Anim_", p), true);
             // The game hides most optional slots; hidden ones cost no geometry.
-            for (int s = visibleSlots; s < kSlots; ++s) node->findSlot("S" + std::to_string(s))->setAlpha(0);
+            for (int s = visibleSlots; s < kSlots; ++s) node->findSlot(name("S", s))->setAlpha(0);
             scene->addChild(node);
             puppies.push_back(node);
         }

@@ -34,6 +34,8 @@ SkeletonNode::SkeletonNode(std::shared_ptr<const SkeletonData> data)
     for (const SlotData& slot : data_->slots()) slots_.push_back(SkeletonSlot(slot));
 }
 
+SkeletonNode::~SkeletonNode() = default;
+
 SkeletonNode* SkeletonNode::createWithData(std::shared_ptr<const SkeletonData> data) {
     if (!data) {
         log("skeleton: no skeleton data, no node");
@@ -127,17 +129,13 @@ Vec2 SkeletonNode::getBonePosition(std::string_view boneName) const {
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-const SkeletonNode::PageTexture& SkeletonNode::page(int index) {
+const Texture* SkeletonNode::page(int index) {
     PageTexture& p = pages_[static_cast<size_t>(index)];
     if (!p.resolved) {
-        p.resolved = true;
-        SkeletonPageTexture found = skeleton_detail::loadPageTexture(data_->pages()[static_cast<size_t>(index)].path);
-        p.texture = found.texture.get();
-        p.hold = std::move(found.texture);
-        p.width = found.width;
-        p.height = found.height;
+        p.resolved = true;  // a missing page is reported once per node, not every frame
+        p.texture = skeleton_detail::loadPageTexture(data_->pages()[static_cast<size_t>(index)].path);
     }
-    return p;
+    return p.texture.get();
 }
 
 void SkeletonNode::draw(DrawList& list, const Affine& world, const DrawState& state) {
@@ -154,11 +152,12 @@ void SkeletonNode::draw(DrawList& list, const Affine& world, const DrawState& st
         Vec2 corners[4];
         if (!pose.slotQuad(static_cast<int>(i), region, corners)) continue;
         const AtlasRegion& r = data_->regions()[static_cast<size_t>(region)];
-        const PageTexture& tex = page(r.page);
-        if (tex.width <= 0 || tex.height <= 0) continue;  // the page image is missing (reported once)
+        const Texture* tex = page(r.page);
+        if (!tex || tex->width() <= 0 || tex->height() <= 0) continue;  // a missing page draws nothing
         // Region rects are top-left based, as texture rows are: v grows downwards.
-        float u0 = static_cast<float>(r.x) / tex.width, u1 = static_cast<float>(r.x + r.width) / tex.width;
-        float v0 = static_cast<float>(r.y) / tex.height, v1 = static_cast<float>(r.y + r.height) / tex.height;
+        const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+        float u0 = r.x / tw, u1 = (r.x + r.width) / tw;
+        float v0 = r.y / th, v1 = (r.y + r.height) / th;
         const float uv[4][2] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};  // bl, br, tr, tl
         DrawVertex v[4];
         for (int k = 0; k < 4; ++k) {
@@ -166,7 +165,7 @@ void SkeletonNode::draw(DrawList& list, const Affine& world, const DrawState& st
             world.apply(corners[k].x, corners[k].y, x, y);
             v[k] = DrawVertex{static_cast<float>(x), static_cast<float>(y), uv[k][0], uv[k][1], color};
         }
-        list.addQuad(tex.texture, BlendFunc::NORMAL, v[0], v[1], v[2], v[3]);
+        list.addQuad(tex, BlendFunc::NORMAL, v[0], v[1], v[2], v[3]);
     }
 }
 

@@ -92,6 +92,7 @@ public:
     // Advance the clock by dt (called by the engine's update phase while the node runs).
     void advance(double dt);
 
+    ~SkeletonNode() override;
     bool init() override;
     void onEnter() override;
     void draw(DrawList& list, const Affine& world, const DrawState& state) override;
@@ -103,15 +104,12 @@ protected:
     friend T* createNode(Args&&... args);
 
 private:
-    // The texture and pixel size of an atlas page, looked up once per node.
+    // The texture of an atlas page, looked up once per node and held while the node lives.
     struct PageTexture {
         bool resolved = false;
-        const Texture* texture = nullptr;
-        std::shared_ptr<const Texture> hold;
-        int width = 0;
-        int height = 0;
+        RefPtr<Texture> texture;
     };
-    const PageTexture& page(int index);
+    const Texture* page(int index);
 
     std::shared_ptr<const SkeletonData> data_;
     AnimationState state_;

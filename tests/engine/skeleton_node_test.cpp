@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/testing/test_engine.h"
+#include "engine/texture.h"
 
 namespace snug {
 namespace {
@@ -96,6 +97,11 @@ TEST_F(SkeletonNodeTest, DrawsVisibleSlotsInSlotOrderAsQuadsPlacedByTheNodeAndBo
     puppy->setScale(-2.0f, 2.0f);
     auto drawn = quads();
     ASSERT_EQ(drawn.size(), 4u);  // body, head, eyes, Cap_1; "shadow" shows no region
+    // One page: every slot lands in one batch on the page texture found beside the atlas.
+    DrawList list = engine.drawList();
+    ASSERT_EQ(list.batchCount(), 1u);
+    ASSERT_NE(list.commands()[0].texture, nullptr);
+    EXPECT_EQ(list.commands()[0].texture->path(), kFixtures + "tiny.png");
 
     // The body slot: 64x32 centred on its bone at (0, 10), drawn mirrored at double size.
     const auto& body = drawn[0];
