@@ -54,10 +54,6 @@ bool Backend::startVideo() {
         log("backend: SDL video cannot start: %s", SDL_GetError());
         return false;
     }
-    // The GL library stays loaded while video runs: opening and closing backends (every drawing
-    // test does) then reuses the driver, and the driver's own allocations stay attributable to it.
-    // Without one, the renderer below fails and says so.
-    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 
@@ -104,7 +100,14 @@ bool Backend::open(const BackendOptions& options) {
         setenv("EGL_PLATFORM", "surfaceless", 1);
         gl = startVideo() && openWindow(true) && createRenderer(false);
     }
-    if (!gl) {
+    if (gl) {
+        // The GL library stays loaded while video runs: opening and closing backends (every
+        // drawing test does) then reuses the driver, and its own allocations stay attributable.
+        static bool glPinned = false;
+        if (!glPinned) glPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    } else {
+        // Otherwise SDL would try a GL renderer behind the software one's window surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (glFailure.empty()) glFailure = options_.forceSoftware ? "software drawing requested" : SDL_GetError();
         destroyWindow();
         if (openWindow(false) && createRenderer(true))
