@@ -157,7 +157,10 @@ MenuItem* Menu::itemAt(Vec2 worldPoint) const {
     // Topmost first: the reverse of draw order.
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->hitsWorldPoint(worldPoint)) return item;
+        // An item scrolled out of a clipping ancestor's view cannot be tapped where it is not shown.
+        if (item && item->isVisible() && item->isEnabled() && item->hitsWorldPoint(worldPoint) &&
+            item->isInsideClippingAncestors(worldPoint))
+            return item;
     }
     return nullptr;
 }

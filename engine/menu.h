@@ -18,7 +18,8 @@
 //   cancelled           -> A normal, nothing
 //
 // Hit tests take the point into the item's own space and test its content rect, so an item (or any
-// ancestor) at scale 0 is never hit: a closed popup left at scale 0 cannot be tapped. A menu
+// ancestor) at scale 0 is never hit: a closed popup left at scale 0 cannot be tapped, and neither
+// can an item outside a clipping ancestor (a scroll view) where it is not drawn. A menu
 // ignores touches when it, or any ancestor, is invisible, and when it or an enclosing menu,
 // button or scroll view is disabled.
 #pragma once

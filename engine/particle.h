@@ -9,7 +9,8 @@
 //
 // The simulation runs in the engine update phase while the node runs, on a private random source
 // seeded per system, so the game's own random draws are never disturbed and a run is repeatable.
-// Particles are drawn as textured quads (untextured when the texture is missing).
+// Particles are drawn as textured quads (untextured when the texture is missing). The node's
+// position is the emitter: a file's sourcePosition is not used, since the game places every system.
 #pragma once
 
 #include <cstdint>

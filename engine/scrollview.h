@@ -18,7 +18,8 @@
 // claim. Once the touch has moved more than 10 units (along the scrolling axes) the view takes it
 // over: every other claimer gets cancelled and the content follows the finger. With bounce on,
 // the content may be pulled past an edge and springs back within 0.3 s of the release.
-// A disabled or invisible view ignores touches, its children's included.
+// The view claims such touches without swallowing them: listeners below it still hear touches on
+// its empty parts. A disabled or invisible view ignores touches, its children's included.
 #pragma once
 
 #include <string>
@@ -48,7 +49,8 @@ public:
     // The offset range per axis: minimum (right / top edges) and maximum (0).
     Vec2 getMinOffset() const;
 
-    // ---- Children go to the inner container
+    // ---- Children go to the inner container (through a ScrollView pointer: these hide the Node
+    // versions, which would place a child over the inner container instead)
     void addChild(Node* child);
     void addChild(Node* child, int localZOrder);
     void addChild(Node* child, int localZOrder, int tag);

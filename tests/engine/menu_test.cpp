@@ -126,6 +126,20 @@ TEST_F(MenuTest, AnItemAtScaleZeroIsNeverHit) {
     EXPECT_EQ(aFired_, 1);
 }
 
+TEST_F(MenuTest, AnItemScrolledOutOfItsViewIsNotHit) {
+    auto* sv = ScrollView::create();
+    sv->setContentSize(Size(640, 280));  // shows y 0..280: the item (260..340) is half hidden
+    menu_->retain();
+    menu_->removeFromParentAndCleanup(false);
+    sv->addChild(menu_);
+    menu_->release();
+    popup_->addChild(sv);
+    engine_.tap({200, 300});
+    EXPECT_EQ(aFired_, 0);
+    engine_.tap({200, 270});
+    EXPECT_EQ(aFired_, 1);
+}
+
 TEST_F(MenuTest, ACallbackMayRemoveTheMenu) {
     a_->setCallback([this](Ref* sender) {
         EXPECT_EQ(sender, a_);

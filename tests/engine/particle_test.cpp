@@ -192,6 +192,27 @@ TEST_F(ParticleTest, StopLetsLiveParticlesFinishAndRestartKeepsThem) {
     EXPECT_DOUBLE_EQ(p->getElapsed(), 0.0);
 }
 
+TEST_F(ParticleTest, RadiusModeParticlesCircleTheEmitterFromStartToEndRadius) {
+    ParticleConfig c = stillConfig(1, 2.0f, -1.0f);
+    c.emissionRate = 1.0f;
+    c.mode = EmitterMode::Radius;
+    c.startRadius = {100.0f, 0.0f};
+    c.endRadius = {0.0f, 0.0f};
+    c.rotatePerSecond = {90.0f, 0.0f};
+    auto* p = ParticleSystem::createWithConfig(c);
+    p->setPosition(320, 568);
+    scene_->addChild(p);
+    engine_.step(60);  // born at the end of the first second
+    ASSERT_EQ(p->getParticleCount(), 1u);
+    Vec2 born = p->getParticleWorldPositions()[0];
+    EXPECT_NEAR(born.distance({320, 568}), 100.0f - 50.0f / 60.0f, 0.05f);
+    engine_.step(60);  // one second on: half the radius, a quarter turn
+    Vec2 later = p->getParticleWorldPositions()[0];
+    EXPECT_NEAR(later.distance({320, 568}), 50.0f - 50.0f / 60.0f, 0.05f);
+    Vec2 a = born - Vec2(320, 568), b = later - Vec2(320, 568);
+    EXPECT_NEAR(a.dot(b) / (a.length() * b.length()), 0.0f, 0.02f) << "a quarter turn";
+}
+
 TEST_F(ParticleTest, AFiniteDurationEndsEmissionAndEndlessNeverDoes) {
     struct Case { float duration; int frames; bool activeAfter; };
     const Case cases[] = {{0.5f, 29, true}, {0.5f, 30, false}, {2.5f, 150, false}, {-1.0f, 6000, true}};

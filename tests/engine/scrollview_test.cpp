@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/button.h"
+#include "engine/event.h"
 #include "tests/engine/widget_fixture.h"
 
 namespace snug {
@@ -143,6 +144,24 @@ TEST_F(ScrollViewTest, ADragPastTenUnitsCancelsTheButtonAndMovesTheContent) {
     EXPECT_EQ(events.back(), Type::ENDED) << "a small wobble is still a tap";
 }
 
+TEST_F(ScrollViewTest, TouchesOnEmptyPartsReachTheListenersBelowButButtonsSwallow) {
+    int below = 0;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        ++below;
+        return true;
+    };
+    scene_->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene_);
+    auto* b = Button::create("Btn.png");
+    b->setPosition(200, 1500);
+    sv_->addChild(b);
+    sv_->jumpToTop();
+    engine_.tap({150, 700});  // the view's empty part
+    EXPECT_EQ(below, 1);
+    engine_.tap({300, 500});  // the button
+    EXPECT_EQ(below, 1);
+}
+
 TEST_F(ScrollViewTest, ADisabledOrHiddenViewIgnoresTouchesAndStopsItsButtons) {
     auto* b = Button::create("Btn.png");
     b->setPosition(200, 1500);
@@ -192,6 +211,20 @@ TEST_F(ScrollViewTest, ChildrenLiveInTheInnerContainerAndAreClipped) {
     EXPECT_TRUE(sv_->hitTest({100, 200}));
     EXPECT_FALSE(sv_->hitTest({99, 200}));
     EXPECT_FALSE(sv_->hitTest({300, 801}));
+
+    // Drawing is clipped to the view's world rect.
+    auto* b = Button::create("Page.png");
+    sv_->addChild(b);
+    DrawList list = engine_.drawList();
+    bool clipped = false;
+    for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.kind == DrawCommandKind::Triangles && cmd.texture) {
+            EXPECT_TRUE(cmd.hasScissor);
+            EXPECT_EQ(cmd.scissor, Rect(100, 200, 400, 600));
+            clipped = true;
+        }
+    }
+    EXPECT_TRUE(clipped);
 }
 
 }  // namespace
