@@ -155,6 +155,7 @@ void MoveBy::startWithTarget(Node* target) {
     start_ = target->getPosition();
     lastX_ = lastY_ = 0.0;
     lastWritten_ = start_;
+    disturbed_ = false;
 }
 
 void MoveBy::offsetAt(double t, double& x, double& y) const {
@@ -168,7 +169,8 @@ void MoveBy::update(double t) {
     Vec2 next;
     double x, y;
     offsetAt(t, x, y);
-    if (t == 1.0 && now == lastWritten_) {
+    if (now != lastWritten_) disturbed_ = true;
+    if (t == 1.0 && !disturbed_) {
         next = exactEnd();
     } else {
         next = Vec2(static_cast<float>(now.x + (x - lastX_)), static_cast<float>(now.y + (y - lastY_)));

@@ -218,6 +218,7 @@ protected:
     Vec2 start_;
     double lastX_ = 0.0, lastY_ = 0.0;
     Vec2 lastWritten_;
+    bool disturbed_ = false;  // something else moved the node since the start
 };
 
 // move-by with delta = target − start position (so it composes additively too).

@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/labeltext.h"
+#include "engine/particle.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/store.h"
@@ -37,6 +38,7 @@ void resetEngine() {
     resetAudio();
     resetTextures();
     resetFonts();
+    resetParticles();
     Trace::instance().reset();
     connectModules();
 }

@@ -7,7 +7,8 @@
 //   that ends meanwhile is forgotten.
 // - Listeners are attached to a node and hear events only while that node runs (so not in paused or
 //   leaving scenes, nor after removal: a listener goes with its node). Each has an enabled flag.
-//   Listeners added or removed during a dispatch take effect from the next event.
+//   A listener added during a dispatch hears from the next event on; one removed during a dispatch
+//   (or whose node left) is skipped at once, so no call reaches a removed listener or node.
 // - Scene-graph priority is the reverse of draw order, computed at dispatch time over all nodes
 //   whatever their visibility: a child at z >= 0 before its parent, a later arrival before an earlier.
 // - One active touch: a second pointer is ignored until the first ends.

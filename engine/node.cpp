@@ -510,8 +510,8 @@ void Node::visit(DrawList& list, const Affine& parentWorld, const DrawState& inh
 
     bool clip = isClippingToBounds();
     if (clip) list.pushScissor(world.applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height)));
-    // Copy: a draw override must not change the tree, but be safe if it does.
-    std::vector<Node*> order = sortedChildren();
+    // Drawing never changes the tree, so the sorted list stays valid through the walk.
+    const std::vector<Node*>& order = sortedChildren();
     size_t i = 0;
     for (; i < order.size() && order[i]->localZ_ < 0; ++i) order[i]->visit(list, world, forChildren);
     draw(list, world, mine);
@@ -583,8 +583,10 @@ bool Scene::init() {
 }
 
 namespace {
+// Engine node classes live directly in namespace snug; anything else (the game's classes, in
+// the global namespace or a namespace of their own) names the screen.
 bool isEngineClass(const std::string& qualified) {
-    return qualified.rfind("snug::", 0) == 0 && qualified.rfind("snug::game::", 0) != 0;
+    return qualified.rfind("snug::", 0) == 0 && qualified.find("::", 6) == std::string::npos;
 }
 std::string unqualified(const std::string& qualified) {
     size_t pos = qualified.rfind("::");

@@ -348,8 +348,9 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
-    // The name traced for this scene: the one set, else the class name of its first child whose
-    // class is the game's (not an engine class), else "Scene".
+    // The name traced for this scene: the one set, else its own class name when that is the
+    // game's, else the class name of its first child whose class is the game's, else "Scene".
+    // Engine classes are those directly in namespace snug; names are reported unqualified.
     std::string traceName() const;
     void setTraceName(const std::string& name) { traceName_ = name; }
 

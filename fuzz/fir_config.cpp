@@ -8,7 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/trace.h"
-#include "game/shell/FIR_CONFIG.h"
+#include "game/shell/FIR_CONFIG_Parser.h"
 #include "game/shell/GameState.h"
 #include "host/transport.h"
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     snug::host::setCurrentTransport(remote);
     Reset_Game_State();
 
-    FIR_CONFIG config;
+    FIR_CONFIG_Parser config;
     config.Firebase_Init();
 
     if (Total_Show_Lvl < 0 || Total_Show_Lvl > Total_Level) __builtin_trap();

@@ -120,7 +120,27 @@ struct Painter {
     double r = m * 0.08, o = std::max(6.0, m * 0.012);
     c.roundRect(4, 4, w - 8, h - 8, r, base, o, darker(base, 0.45));
     c.roundRect(w * 0.05, h * 0.05, w * 0.9, h * 0.9, r * 0.7, lighter(base, 0.35), 3, darker(base, 0.6));
-    label(h * 0.93, w * 0.6, textSize(0.05), darker(base, 0.4));
+    double f[4];
+    if (optRect(entry.options, "paw", f)) paw(f[0], f[1], f[2], f[3]);
+    if (optRect(entry.options, "ear", f)) ear(f[0], f[1], f[2], f[3]);
+    label(h * 0.93, w * 0.6, textSize(0.05), darker(base, 0.4), 2, kWhite);
+  }
+  // A paw seen from above: toes at y, spread `span` wide, the pad below them.
+  void paw(double cx, double y, double span, double r) {
+    Rgba fur = e.puppy ? puppyColour(e.puppy) : base, edge = darker(fur, 0.5);
+    c.capsule({cx, y + r * 2.2}, {cx, h - 10}, span * 0.9, edge);
+    c.capsule({cx, y + r * 2.2}, {cx, h - 10}, span * 0.9 - 12, fur);
+    c.ellipse(cx, y + r * 2.4, span * 0.55, r * 1.5, fur, 6, edge);
+    c.ellipse(cx, y + r * 2.5, span * 0.3, r * 0.9, lighter(fur, 0.5), 4, edge);
+    for (int k = 0; k < 3; ++k)
+      c.ellipse(cx - span / 2 + k * span / 2, y + r * 0.9 - (k == 1 ? r * 0.2 : 0), r, r * 1.1, fur, 5, edge);
+  }
+  // An ear seen up close: the flap and its darker inside.
+  void ear(double cx, double cy, double rx, double ry) {
+    Rgba fur = e.puppy ? puppyColour(e.puppy) : base, edge = darker(fur, 0.5);
+    c.ellipse(cx, cy, rx, ry, darker(fur, 0.8), 8, edge);
+    c.ellipse(cx, cy + ry * 0.1, rx * 0.6, ry * 0.7, Rgba{220, 150, 150, 255}, 5, edge);
+    c.ellipse(cx, cy + ry * 0.2, rx * 0.2, ry * 0.25, Rgba{90, 50, 50, 255});
   }
   void button(bool round) {
     double o = std::max(3.0, m * 0.04);

@@ -107,9 +107,11 @@ bool parseSize(const std::string& s, int& w, int& h) {
   if (x == std::string::npos) return false;
   double a = 0, b = 0;
   if (!parseDouble(s.substr(0, x), a) || !parseDouble(s.substr(x + 1), b)) return false;
+  // Whole pixels, and no larger than any texture the game could use.
+  if (!(a >= 1 && a <= 8192 && b >= 1 && b <= 8192)) return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
-  return w > 0 && h > 0 && w == a && h == b;
+  return w == a && h == b;
 }
 
 // Splits "k=v" tokens from position `from` on; a token without '=' is an error.

@@ -94,4 +94,9 @@ private:
     std::vector<std::string> calls_;
 };
 
+// Also reachable with the rest of the test kit.
+namespace testing {
+using snug::RecordingAudio;
+}
+
 }  // namespace snug

@@ -1,28 +1,12 @@
 #include "game/shell/DeepLink.h"
 
-#include <mutex>
-
 #include "game/shell/GameState.h"
 #include "game/shell/NumberText.h"
-#include "host/deep_link.h"
 
 namespace {
 
 // Written only by the handler, on the main thread.
 std::string Last_Link;
-
-std::mutex& Poster_Mutex() {
-    static std::mutex m;
-    return m;
-}
-Main_Thread_Poster& Poster() {
-    static Main_Thread_Poster p;
-    return p;
-}
-
-void Default_Post(std::function<void()> work) {
-    work();
-}
 
 int Hex_Digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -73,29 +57,6 @@ std::string_view Last_Segment(std::string_view candidate) {
 }
 
 }  // namespace
-
-void Set_Main_Thread_Poster(Main_Thread_Poster poster) {
-    std::lock_guard lock(Poster_Mutex());
-    Poster() = std::move(poster);
-}
-
-void Install_Deep_Link_Entry() {
-    snug::host::setDeepLinkReceiver([](std::string link) { handleOnGL(std::move(link)); });
-}
-
-void handleOnGL(std::string text) {
-    Main_Thread_Poster poster;
-    {
-        std::lock_guard lock(Poster_Mutex());
-        poster = Poster();
-    }
-    auto work = [text = std::move(text)] { Handle_Deep_Link(text); };
-    if (poster) {
-        poster(std::move(work));
-    } else {
-        Default_Post(std::move(work));
-    }
-}
 
 void Handle_Deep_Link(std::string_view raw) {
     std::string_view link = Trim_Blanks(raw);

@@ -15,10 +15,11 @@
 #include <string>
 #include <string_view>
 
-// How work reaches the main thread (the engine's run-on-main-thread facility).
+// How work reaches the main thread; by default the engine's run-on-main-thread queue, drained at
+// the next frame.
 using Main_Thread_Poster = std::function<void(std::function<void()> work)>;
 
-// Replace the hand-over (tests queue the work themselves); nullptr restores the default.
+// Replace the hand-over; nullptr restores the engine's queue.
 void Set_Main_Thread_Poster(Main_Thread_Poster poster);
 
 // Make the host's deep-link deliveries reach handleOnGL (start-up calls it once).

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/log.h"
+#include "game/shell/DeepLink.h"
 
 int Selected_Level = 1;
 const int Total_Level = 12;
@@ -59,6 +60,7 @@ std::string Unlock_Puppy_Key(int puppy) {
 }
 
 void Reset_Game_State() {
+    Reset_Deep_Link();  // a new game handles the same link again
     Selected_Level = 1;
     std::fill(std::begin(Level_Seq), std::end(Level_Seq), 0);
     std::fill(std::begin(Show_Lvl_Thumb), std::end(Show_Lvl_Thumb), 0);

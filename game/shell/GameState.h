@@ -99,5 +99,6 @@ inline constexpr const char* Key_Unlock_Puppy_Format = "UNLOCK_PUPPY%d";  // boo
 // The "UNLOCK_PUPPY%d" key of one puppy.
 std::string Unlock_Puppy_Key(int puppy);
 
-// Restore every variable above to its initial value (tests and the runner call it between games).
+// Restore every variable above to its initial value, and forget the last deep link handled (tests
+// and the runner call it between games).
 void Reset_Game_State();

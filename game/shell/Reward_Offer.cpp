@@ -9,7 +9,19 @@
 namespace {
 // Outside text is logged only in part, so a hostile answer cannot flood the log.
 constexpr size_t kLoggedChars = 64;
+constexpr const char* kPollKey = "Reward_Offer_Poll";
 }  // namespace
+
+void Node_Poll_Timer::startPolling(float intervalSeconds, std::function<void()> tick) {
+    owner_->schedule([tick = std::move(tick)](float) { tick(); }, intervalSeconds, kPollKey);
+    scheduled_ = true;
+}
+
+void Node_Poll_Timer::stopPolling() {
+    if (!scheduled_) return;
+    scheduled_ = false;
+    owner_->unschedule(kPollKey);
+}
 
 bool Reward_Text_Grants(std::string_view text) {
     auto n = Read_Long(text);

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/node.h"
+
 // How one caller runs the protocol.
 struct Reward_Offer_Def {
     bool askConnectivity = true;   // query connectivity first; offline or no answer: nothing happens
@@ -30,6 +32,20 @@ public:
     // Call `tick` every `intervalSeconds` (0: every frame) until stopPolling; replaces an earlier tick.
     virtual void startPolling(float intervalSeconds, std::function<void()> tick) = 0;
     virtual void stopPolling() = 0;
+};
+
+// The usual timer: a repeating timer of one node of the scene. The node must outlive the timer;
+// make both (and the offer) members of the scene's layer, with the layer as the owner.
+class Node_Poll_Timer : public Reward_Poll_Timer {
+public:
+    explicit Node_Poll_Timer(snug::Node* owner) : owner_(owner) {}
+    ~Node_Poll_Timer() override { stopPolling(); }
+    void startPolling(float intervalSeconds, std::function<void()> tick) override;
+    void stopPolling() override;
+
+private:
+    snug::Node* owner_;
+    bool scheduled_ = false;
 };
 
 // Whether a reward text reports a reward: a non-zero base-10 integer, blanks around it and a sign

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio.h"
+#include "engine/bmfont.h"
 #include "engine/files.h"
 #include "engine/image.h"
 #include "engine/plist.h"
 #include "engine/skeleton/skeleton_data.h"
+#include "engine/skeleton/skeleton_node.h"
+#include "engine/testing/test_engine.h"
 #include "tests/content/content_files.h"
 
 namespace snug::content::testing {
@@ -67,6 +70,47 @@ TEST_F(EngineReadsContent, EverySkeletonLoadsWithItsSlotsAndAnimations) {
         EXPECT_TRUE(anim->regions.empty()) << a.name;
       }
     }
+}
+
+TEST_F(EngineReadsContent, BitmapFontHasItsDigitsAndLineHeight) {
+  for (const auto& b : manifest().bitmapFonts) {
+    auto font = snug::loadBitmapFont(b.name + ".fnt");
+    ASSERT_TRUE(font) << b.name;
+    EXPECT_EQ(font->lineHeight, 40);
+    ASSERT_EQ(font->pages.size(), 1u);
+    EXPECT_FALSE(font->pages[0].empty()) << "page image does not resolve";
+    for (char c = '0'; c <= '9'; ++c) EXPECT_TRUE(font->glyph(uint32_t(c))) << c;
+  }
+}
+
+// A puppy as the rescue builds it: every animation plays to its end and it draws, with nothing
+// missing on the way.
+TEST(EngineShowsPuppies, EveryAnimationPlaysAndDrawsWithNothingMissing) {
+  snug::testing::TestEngine engine;
+  snug::setAssetRoot(assetsDir());
+  for (int p = 1; p <= 4; ++p) {
+    SCOPED_TRACE(p);
+    auto data = snug::loadSkeleton("Common_Puppy_Anim_" + std::to_string(p) + ".json",
+                                   "Common_Puppy_Anim_" + std::to_string(p) + ".atlas");
+    ASSERT_TRUE(data);
+    snug::Scene* scene = snug::Scene::create();
+    engine.runScene(scene);
+    snug::SkeletonNode* puppy = snug::SkeletonNode::createWithData(data);
+    ASSERT_TRUE(puppy);
+    puppy->setPosition(365, 180);
+    puppy->setScale(0.95f);
+    scene->addChild(puppy);
+    for (const char* slot : {"L_Back_Nail_2", "L_front_Nail_2", "R_Back_Nail_2", "R_Front_Nail_2", "Cap_1", "Dress_1"})
+      if (auto* s = puppy->findSlot(slot)) s->setAlpha(0);
+    for (const auto& a : manifest().skeletons.front().animations) {
+      snug::TrackEntry* entry = puppy->setAnimation(0, a.name, false);
+      ASSERT_TRUE(entry) << a.name;
+      EXPECT_DOUBLE_EQ(entry->getAnimationEnd(), a.duration);
+      engine.advance(a.duration + 0.05);
+    }
+    EXPECT_FALSE(engine.drawList().vertices().empty());
+  }
+  EXPECT_EQ(engine.trace().count("missing"), 0u);
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ TEST(ContentManifestPatterns, TokensKeepQuotedSpacesAndDropComments) {
 TEST(ContentManifestErrors, BadLinesAreReportedWithTheirPlace) {
   const std::pair<const char*, const char*> cases[] = {
       {"image A 10x bg", "bad size"},
+      {"image A 0x10 bg", "bad size"},
+      {"image A 100000x100000 bg", "bad size"},
+      {"image A 10.5x10 bg", "bad size"},
       {"image A 10x10 bg colour", "key=value"},
       {"image A_{2..1} 10x10 bg", "bad range"},
       {"particle P 0 style=burst", "positive or -1"},

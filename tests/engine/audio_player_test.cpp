@@ -34,7 +34,7 @@ protected:
             fs::path p = dir_ / name;
             return fs::is_regular_file(p) ? p.string() : std::string();
         });
-        rec_ = &RecordingAudio::install();
+        rec_ = &testing::RecordingAudio::install();
     }
     void TearDown() override {
         resetAudio();
@@ -53,7 +53,7 @@ protected:
     }
 
     fs::path dir_;
-    RecordingAudio* rec_ = nullptr;
+    testing::RecordingAudio* rec_ = nullptr;
 };
 
 TEST_F(AudioTest, IdsStartAtOneRiseByOneAndAreNeverReused) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/testing/test_engine.h"
 #include "host/deep_link.h"
 #include "shell_host_fixture.h"
 
@@ -178,10 +179,25 @@ TEST_F(DeepLinkTest, ALinkFromAnotherThreadIsHandledOnTheMainThread) {
     EXPECT_TRUE(IS_Deeplink);
 }
 
+TEST_F(DeepLinkTest, ByDefaultTheEngineRunsTheHandlerAtTheNextFrame) {
+    snug::testing::TestEngine engine;
+    engine.runScene(snug::Scene::create());
+    Install_Deep_Link_Entry();
+    std::thread hostThread([] { snug::host::deliverDeepLink("https://example.com/levels/4"); });
+    hostThread.join();
+    EXPECT_FALSE(IS_Deeplink);
+    engine.step();
+    EXPECT_TRUE(IS_Deeplink);
+}
+
 TEST_F(DeepLinkTest, ALinkThatArrivesBeforeStartUpIsHandledOnceTheEntryIsInstalled) {
+    snug::testing::TestEngine engine;
+    engine.runScene(snug::Scene::create());
     snug::host::deliverDeepLink("9");
+    engine.step();
     EXPECT_FALSE(IS_Deeplink);
     Install_Deep_Link_Entry();
+    engine.step();
     EXPECT_TRUE(IS_Deeplink);
 }
 

@@ -1,5 +1,7 @@
-#include "game/shell/FIR_CONFIG.h"
+#include "game/shell/FIR_CONFIG_Parser.h"
 
+#include "engine/testing/test_engine.h"
+#include "game/shell/FIR_CONFIG.h"
 #include "shell_host_fixture.h"
 
 namespace {
@@ -14,7 +16,7 @@ protected:
     // Run one main-screen entry with these remote values (nullptr: the host lacks the value).
     void Run(const char* order, const char* visibility, const char* interval = nullptr) {
         nlohmann_like_answers(order, visibility, interval);
-        FIR_CONFIG config;
+        FIR_CONFIG_Parser config;
         config.Firebase_Init();
         defaults = config.Defaults_Applied;
     }
@@ -124,7 +126,7 @@ TEST_F(FirConfigTest, VisibilityEntriesBelongToOrderPositionsNotLevels) {
 
 TEST_F(FirConfigTest, MissingRemoteValuesGiveTheDefaultsAndTheOverlayTimer) {
     host->setMissing("Show_Level_call");
-    FIR_CONFIG config;
+    FIR_CONFIG_Parser config;
     config.Firebase_Init();
     EXPECT_EQ(Shown(), kDefaultOrder);
     EXPECT_TRUE(IS_FULL_AD);
@@ -163,7 +165,7 @@ TEST_F(FirConfigTest, RejectedOrderIsLoggedInPart) {
 }
 
 TEST_F(FirConfigTest, DefaultsApplyOncePerObjectAndEachEntryReadsAgain) {
-    FIR_CONFIG config;
+    FIR_CONFIG_Parser config;
     config.Default_Value_Show();
     Total_Show_Lvl = 3;
     config.Default_Value_Show();  // already ran: nothing changes
@@ -176,7 +178,7 @@ TEST_F(FirConfigTest, DefaultsApplyOncePerObjectAndEachEntryReadsAgain) {
 }
 
 TEST_F(FirConfigTest, SplittingKeepsFortyNinePiecesAndRejectsTheListedBytes) {
-    FIR_CONFIG config;
+    FIR_CONFIG_Parser config;
     config.Visibility_Text = Join(1, 60);
     config.Split_Hide_Show_Lvl();
     EXPECT_EQ(config.Visibility_Token[48], "48");
@@ -185,11 +187,30 @@ TEST_F(FirConfigTest, SplittingKeepsFortyNinePiecesAndRejectsTheListedBytes) {
     config.Firebase_Init();  // sets the rejected bytes
     EXPECT_EQ(config.Rejected_Chars.size(), 37u);
     for (char c : std::string(" !@#$%^&*()+=-[;/.{}|:<>?`~]azAZ")) {
-        FIR_CONFIG one;
+        FIR_CONFIG_Parser one;
         one.Order_Text = Join(1, 11) + "," + std::string(1, c) + "12";
         one.Split_Value_Call();
         EXPECT_TRUE(one.Defaults_Applied) << "byte '" << c << "'";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FirConfigTest, TheMainScreenRunsItAsAnInvisibleChildLayer) {
+    snug::testing::TestEngine engine;
+    auto host = snug::host::installScriptedHost();  // the engine reset left the transport alone; be explicit
+    ASSERT_TRUE(host->setAnswerJson("Show_Level_call", R"({"0": "2,1,3,4,5,6,7,8,9,10,11,12", "2": "true,true", "3": "30"})"));
+    auto* scene = snug::Scene::create();
+    auto* config = FIR_CONFIG::create();
+    ASSERT_NE(config, nullptr);
+    scene->addChild(config);
+    config->Firebase_Init();
+    engine.runScene(scene);
+    EXPECT_EQ(Shown(), (Levels{2, 1}));
+    EXPECT_FLOAT_EQ(Full_AD_Delay, 30.0f);
+    EXPECT_EQ(config->getChildrenCount(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/shell/Reward_Offer.h"
 
+#include "engine/testing/test_engine.h"
 #include "shell_host_fixture.h"
 
 namespace {
@@ -163,6 +164,53 @@ TEST_F(RewardOfferTest, MalformedRewardTextIsLoggedOncePerAnswer) {
     EXPECT_EQ(logged("malformed reward text '9999"), 1);
     for (auto& l : logLines) EXPECT_LT(l.size(), 200u);
     EXPECT_TRUE(offer.Is_Polling());
+}
+
+}  // namespace
+
+namespace {
+
+// A scene layer that runs the character screen's offer: every frame, until the reward.
+class Offer_Layer : public snug::Layer {
+public:
+    SNUG_CREATE_FUNC(Offer_Layer);
+    Node_Poll_Timer timer{this};
+    Reward_Offer offer{timer};
+    int rewards = 0;
+};
+
+TEST_F(RewardOfferTest, OnEngineTimersThePollRunsEachFrameUntilTheReward) {
+    snug::testing::TestEngine engine;
+    auto* scene = snug::Scene::create();
+    auto* layer = Offer_Layer::create();
+    scene->addChild(layer);
+    engine.runScene(scene);
+    ASSERT_TRUE(host->setAnswerJson("getreward", R"(["", "0", "", "0", "", "0", "", "7"])"));
+    ASSERT_TRUE(layer->offer.Start({}, [layer] { ++layer->rewards; }));
+    engine.step(3);
+    EXPECT_EQ(layer->rewards, 0);
+    EXPECT_TRUE(layer->isScheduled("Reward_Offer_Poll"));
+    engine.step(3);
+    EXPECT_EQ(layer->rewards, 1);
+    EXPECT_TRUE(Unlock_Item);
+    EXPECT_FALSE(layer->isScheduled("Reward_Offer_Poll"));
+    EXPECT_EQ(host->callCount("getreward"), 8);
+}
+
+TEST_F(RewardOfferTest, LeavingTheSceneEndsThePoll) {
+    snug::testing::TestEngine engine;
+    auto* scene = snug::Scene::create();
+    auto* layer = Offer_Layer::create();
+    scene->addChild(layer);
+    engine.runScene(scene);
+    host->setText("getreward", "0");
+    ASSERT_TRUE(layer->offer.Start({}, [] {}));
+    engine.step(2);
+    engine.runScene(snug::Scene::create());  // the scene and its layer go away
+    engine.step(2);
+    int calls = host->callCount("getreward");
+    engine.step(5);
+    EXPECT_EQ(host->callCount("getreward"), calls);
 }
 
 }  // namespace
