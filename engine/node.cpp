@@ -223,7 +223,7 @@ const std::vector<Node*>& Node::sortedChildren() const {
     return sorted_;
 }
 
-std::vector<Node*> Node::getChildrenInDrawOrder() const { return sortedChildren(); }
+const std::vector<Node*>& Node::getChildrenInDrawOrder() const { return sortedChildren(); }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry

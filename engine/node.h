@@ -97,8 +97,8 @@ public:
     T* findDescendant() const;
     template <class T>
     std::vector<T*> findDescendants() const;
-    // Children sorted in draw order (z, arrival).
-    std::vector<Node*> getChildrenInDrawOrder() const;
+    // Children sorted in draw order (z, arrival); valid until the children or their z change.
+    const std::vector<Node*>& getChildrenInDrawOrder() const;
 
     // ----- geometry ------------------------------------------------------------------------------
     void setPosition(Vec2 p);

@@ -23,8 +23,10 @@ bool ScrollView::init() {
     inner_->setAnchorPoint(Vec2(0, 0));
     Node::addChild(inner_);
     // Child widgets claim and swallow their touches; the view still needs to see them to take a
-    // drag over.
+    // drag over. The view itself does not swallow: the panel and scene layers below hear touches
+    // on its empty parts, as they do everywhere but on menus and buttons.
     listener_->setWatchesSwallowedTouches(true);
+    listener_->setSwallowTouches(false);
     return true;
 }
 

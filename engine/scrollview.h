@@ -18,7 +18,8 @@
 // claim. Once the touch has moved more than 10 units (along the scrolling axes) the view takes it
 // over: every other claimer gets cancelled and the content follows the finger. With bounce on,
 // the content may be pulled past an edge and springs back within 0.3 s of the release.
-// A disabled or invisible view ignores touches, its children's included.
+// The view claims such touches without swallowing them: listeners below it still hear touches on
+// its empty parts. A disabled or invisible view ignores touches, its children's included.
 #pragma once
 
 #include <string>

@@ -103,4 +103,11 @@ int DesktopHost::callCount(std::string_view method) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+std::shared_ptr<DesktopHost> installDesktopHost(const std::string& dataDir) {
+    auto host = std::make_shared<DesktopHost>();
+    host->loadSettingsFile(dataDir + "/" + kDesktopHostFile);
+    setCurrentTransport(host);
+    return host;
+}
+
 }  // namespace snug::host

@@ -54,4 +54,7 @@ private:
     bool rewardGranted_ = false;
 };
 
+// Install a desktop host reading `dataDir`/host.json (when present) as the current transport.
+std::shared_ptr<DesktopHost> installDesktopHost(const std::string& dataDir);
+
 }  // namespace snug::host

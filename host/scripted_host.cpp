@@ -1,5 +1,8 @@
 #include "host/scripted_host.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "host/answer_table.h"
 
 namespace snug::host {
@@ -11,6 +14,19 @@ ScriptedHost::~ScriptedHost() = default;
 bool ScriptedHost::loadJson(std::string_view text, std::string* error) {
     std::lock_guard lock(mutex_);
     return table_->load(text, error);
+}
+
+bool ScriptedHost::loadJsonFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (loadJson(text.str(), error)) return true;
+    if (error) *error = path + ": " + *error;
+    return false;
 }
 
 bool ScriptedHost::setAnswerJson(std::string_view method, std::string_view jsonText, std::string* error) {

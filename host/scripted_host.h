@@ -39,6 +39,8 @@ public:
     // Replace every answer with the JSON object `text`. Invalid JSON or a non-object leaves the
     // answers unchanged and puts a one-line reason into `error`.
     bool loadJson(std::string_view text, std::string* error);
+    // The same from a file (the runner's --host FILE); an unreadable file is an error too.
+    bool loadJsonFile(const std::string& path, std::string* error);
     // Set one answer from JSON text (the runner's `host NAME VALUE`); false and `error` when invalid.
     bool setAnswerJson(std::string_view method, std::string_view jsonText, std::string* error = nullptr);
     // Typed shortcuts for tests.

@@ -103,6 +103,9 @@ TEST(ContentImages, SizesServeTheSceneGeometry) {
       {"RV_Use_thrmometer.png", 320, 0, SizeRule::AtLeast},
       {"PSV_Use_icecube.png", 240, 242, SizeRule::Exact},
       {"RV_Use_sponge.png", 416, 0, SizeRule::Approx},
+      // The cross-promotion strip spans the screen's width at 0.6.
+      {"More_Panel_Horizontal.png", 1000, 0, SizeRule::AtLeast},
+      {"More_Panel_Horizontal.png", 1100, 1000, SizeRule::AtMost},
   };
   for (const auto& r : rules) {
     auto h = readPngHeader(asset(r.image));
@@ -128,7 +131,7 @@ TEST(ContentImages, ParentsContainTheirChildrensPoints) {
       {"BT_Setting_Popup.png", {{470, 803}, {345, 560}, {340, 320}, {640, 560}, {640, 320}, {290, 150}, {635, 150}, {900, 800}}},
       {"BT_LCPopup.png", {{465, 530}, {125, 170}, {750, 170}, {238.67, 189.33}, {685.33, 189.33}}},
       {"ST_Deeplink_8.png", {{490, 128}, {933, 1152}}},
-      {"More_Panel_Horizontal.png", {{50, 350}, {130 + 230 * 5, 210}}},
+      {"More_Panel_Horizontal.png", {{50, 350}, {130 + 230 * 3, 210}}},
       {"RV_Dustbin_Back.png", {{204.33, 468}, {204.33, 268}}},
       {"RV_Use_Food_bowl.png", {{233, 206.66}, {234.67, 196.66}}},
       {"RV_Nail_Popup_2.png", {{431.5, 1033.16}, {756.5, 1008.16}, {779.83, 1029.83}}},

@@ -179,6 +179,10 @@ TEST_F(DirectorTest, PlainPushPopAndTheLastScene) {
     engine.step(1);
     EXPECT_EQ(director()->getRunningScene(), a);
     EXPECT_TRUE(log.empty());
+    director()->pushScene(a);  // already shown: dropped, so the stack never holds a scene twice
+    engine.step(1);
+    EXPECT_EQ(director()->getStackDepth(), 1u);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(DirectorTest, ReplaceAllDestroysEveryCoveredScene) {

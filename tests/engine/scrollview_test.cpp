@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/button.h"
+#include "engine/event.h"
 #include "tests/engine/widget_fixture.h"
 
 namespace snug {
@@ -141,6 +142,24 @@ TEST_F(ScrollViewTest, ADragPastTenUnitsCancelsTheButtonAndMovesTheContent) {
     engine_.touchMove({303, 508 + (oy() + 1200)});
     engine_.touchUp({303, 508 + (oy() + 1200)});
     EXPECT_EQ(events.back(), Type::ENDED) << "a small wobble is still a tap";
+}
+
+TEST_F(ScrollViewTest, TouchesOnEmptyPartsReachTheListenersBelowButButtonsSwallow) {
+    int below = 0;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        ++below;
+        return true;
+    };
+    scene_->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene_);
+    auto* b = Button::create("Btn.png");
+    b->setPosition(200, 1500);
+    sv_->addChild(b);
+    sv_->jumpToTop();
+    engine_.tap({150, 700});  // the view's empty part
+    EXPECT_EQ(below, 1);
+    engine_.tap({300, 500});  // the button
+    EXPECT_EQ(below, 1);
 }
 
 TEST_F(ScrollViewTest, ADisabledOrHiddenViewIgnoresTouchesAndStopsItsButtons) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/log.h"
+#include "host/transport.h"
 
 namespace snug::host {
 namespace {
@@ -75,6 +76,12 @@ TEST(DesktopHost, SettingsFileOverridesAndAMalformedFileKeepsTheDefaults) {
         lines.clear();
         EXPECT_FALSE(host.loadSettingsFile((dir / "absent.json").string()));
         EXPECT_TRUE(lines.empty());
+    }
+    {
+        std::ofstream(path, std::ios::trunc) << R"({"isConnectedToInternet": false})";
+        installDesktopHost(dir.string());
+        EXPECT_FALSE(call(kClass, "isConnectedToInternet", "()Z").flag);
+        reset();
     }
     setLogSink(nullptr);
     std::filesystem::remove_all(dir);

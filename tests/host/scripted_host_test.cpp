@@ -1,6 +1,10 @@
 #include "host/scripted_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/trace.h"
 #include "host/transport.h"
@@ -83,6 +87,20 @@ TEST_F(ScriptedHostTest, InvalidJsonIsRejectedWithAReasonAndKeepsTheAnswers) {
     EXPECT_FALSE(host->setAnswerJson("CheckConsent", "YES", &error));  // bare word: not JSON
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(call(kClass, "CheckConsent", "()Ljava/lang/String;").text, "NO");
+}
+
+TEST_F(ScriptedHostTest, AnswersFileLoadsOrSaysWhyNot) {
+    auto path = std::filesystem::temp_directory_path() / ("snug_scripted_" + std::to_string(::getpid()) + ".json");
+    std::string error;
+    EXPECT_FALSE(host->loadJsonFile(path.string(), &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    std::ofstream(path) << R"({"CheckConsent": "NO", )";
+    EXPECT_FALSE(host->loadJsonFile(path.string(), &error));
+    EXPECT_NE(error.find(path.string()), std::string::npos);
+    std::ofstream(path, std::ios::trunc) << R"({"CheckConsent": "NO"})";
+    EXPECT_TRUE(host->loadJsonFile(path.string(), &error));
+    EXPECT_EQ(call(kClass, "CheckConsent", "()Ljava/lang/String;").text, "NO");
+    std::filesystem::remove(path);
 }
 
 TEST_F(ScriptedHostTest, ChangesAtRunTimeAndClearingFallsBackToTheDesktop) {
