@@ -166,6 +166,10 @@ void Director::request(RequestKind kind, Scene* scene, double fade) {
         log("director: second scene request before the first applied: %s (dropped)", opName(static_cast<int>(kind)));
         return;
     }
+    if (scene && (scene->getParent() || std::find(stack_.begin(), stack_.end(), scene) != stack_.end())) {
+        log("director: %s of a scene already shown or parented (dropped)", opName(static_cast<int>(kind)));
+        return;
+    }
     if (kind == RequestKind::Pop && stack_.size() <= 1) {
         log("director: pop with %zu scene(s) on the stack (ignored)", stack_.size());
         return;

@@ -21,7 +21,8 @@ Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::add(Timer timer) {
     // At most one pending timer per key: the new one replaces it and restarts the wait.
-    for (size_t i = 0; i < timers_.size(); ++i)
+    if (timer.target->timerCount() > 0)
+        for (size_t i = 0; i < timers_.size(); ++i)
         if (timers_[i].live && timers_[i].target == timer.target && timers_[i].key == timer.key) kill(i);
     timer.target->adjustTimerCount(+1);
     timers_.push_back(std::move(timer));

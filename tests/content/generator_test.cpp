@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,21 @@ TEST(ContentManifestPatterns, TokensKeepQuotedSpacesAndDropComments) {
   EXPECT_EQ(tokenize("font \"digital-7 (italic).ttf\" DejaVuSansMono-Bold.ttf"),
             (std::vector<std::string>{"font", "digital-7 (italic).ttf", "DejaVuSansMono-Bold.ttf"}));
   EXPECT_TRUE(tokenize("   # only a comment").empty());
+}
+
+TEST(ContentManifestPatterns, FolderDirectiveHoldsUntilTheEndOfItsFile) {
+  Manifest m;
+  parseManifest("image A 10x10 bg\ndir colorpage\nimage CV_Dummy 47x47 disc\ndir .\nimage B 10x10 bg\ndir colorpage\n",
+                "a.txt", m);
+  parseManifest("image C 10x10 bg\n", "b.txt", m);
+  ASSERT_TRUE(m.errors.empty());
+  std::vector<std::string> paths;
+  for (const auto& img : m.images) paths.push_back(imagePath(img, expand(img.pattern)[0]));
+  EXPECT_EQ(paths, (std::vector<std::string>{"A.png", "colorpage/CV_Dummy.png", "B.png", "C.png"}));
+  parseManifest("sound \"cheer sound.ogg\" jingle 0.5\nsound DogSound_{1..2}.mp3\n", "c.txt", m);
+  auto files = expectedFiles(m);
+  for (const char* f : {"cheer sound.wav", "DogSound_1.wav", "DogSound_2.wav", "colorpage/CV_Dummy.png"})
+    EXPECT_NE(std::find(files.begin(), files.end(), f), files.end()) << f;
 }
 
 TEST(ContentManifestErrors, BadLinesAreReportedWithTheirPlace) {
