@@ -120,7 +120,7 @@ void Node::insertChild(Node* child, int z) {
     sortDirty_ = true;
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -371,6 +371,7 @@ Color3B Node::getDisplayedColor() const {
 // ---------------------------------------------------------------------------------------------
 void Node::onEnter() {
     running_ = true;
+    transitionFinished_ = false;
     for (size_t i = 0; i < children_.size(); ++i) {
         Node* c = children_[i];
         if (!c->running_) c->onEnter();
@@ -378,6 +379,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    transitionFinished_ = true;
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->onEnterTransitionDidFinish();
 }
 

@@ -60,7 +60,9 @@ public:
 
     // ----- children ------------------------------------------------------------------------------
     // Add (and retain) a child. z defaults to 0, tag to the child's own tag. A child already
-    // parented elsewhere is refused and logged. A child added to a running parent enters at once.
+    // parented elsewhere is refused and logged. A child added to a running parent enters at once,
+    // and gets onEnterTransitionDidFinish at once too unless the parent still waits for its own
+    // (a scene fading in), in which case it comes with the parent's.
     void addChild(Node* child);
     void addChild(Node* child, int localZOrder);
     void addChild(Node* child, int localZOrder, int tag);
@@ -320,6 +322,7 @@ private:
     bool flipY_ = false;
 
     bool running_ = false;
+    bool transitionFinished_ = false;  // got onEnterTransitionDidFinish since its last onEnter
     bool paused_ = false;
     size_t actionCount_ = 0;
     size_t timerCount_ = 0;

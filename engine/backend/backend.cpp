@@ -39,8 +39,10 @@ Backend::~Backend() { close(); }
 Backend* Backend::current() { return gCurrent; }
 
 bool Backend::createRenderer(bool allowSoftware) {
-    // SDL picks the driver the hint names before looking at the flags.
+    // SDL picks the driver the hint names before looking at the flags. Naming a driver also turns
+    // SDL's command batching off unless asked for; without it every triangle run is its own draw.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, allowSoftware ? "software" : "opengles2");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (allowSoftware ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     return renderer_ != nullptr;
@@ -52,10 +54,6 @@ bool Backend::startVideo() {
         log("backend: SDL video cannot start: %s", SDL_GetError());
         return false;
     }
-    // The GL library stays loaded while video runs: opening and closing backends (every drawing
-    // test does) then reuses the driver, and the driver's own allocations stay attributable to it.
-    // Without one, the renderer below fails and says so.
-    SDL_GL_LoadLibrary(nullptr);
     return true;
 }
 
@@ -102,7 +100,14 @@ bool Backend::open(const BackendOptions& options) {
         setenv("EGL_PLATFORM", "surfaceless", 1);
         gl = startVideo() && openWindow(true) && createRenderer(false);
     }
-    if (!gl) {
+    if (gl) {
+        // The GL library stays loaded while video runs: opening and closing backends (every
+        // drawing test does) then reuses the driver, and its own allocations stay attributable.
+        static bool glPinned = false;
+        if (!glPinned) glPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    } else {
+        // Otherwise SDL would try a GL renderer behind the software one's window surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (glFailure.empty()) glFailure = options_.forceSoftware ? "software drawing requested" : SDL_GetError();
         destroyWindow();
         if (openWindow(false) && createRenderer(true))
@@ -253,12 +258,25 @@ void Backend::drawList(const DrawList& list) {
     }
 }
 
-void Backend::render(const DrawList& list) {
+void Backend::submit(const DrawList& list) {
     if (!gpu_) return;
     gpu_->sweep();
     gpu_->beginScreen(options_.designWidth, options_.designHeight);
     gpu_->clear(0, 0, 0, 1);
     drawList(list);
+}
+
+void Backend::finish() {
+    if (!renderer_) return;
+    // Reading a pixel flushes SDL's queue and waits for the driver to finish all of it.
+    SDL_Rect one = {0, 0, 1, 1};
+    uint8_t pixel[4];
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
+}
+
+void Backend::render(const DrawList& list) {
+    if (!gpu_) return;
+    submit(list);
     gpu_->present();
     // The back buffer is undefined after present; screenshots draw this list again.
     last_ = list;

@@ -72,6 +72,10 @@ public:
 
     // Renderer: draw the list (and the targets its markers name), then show the frame.
     void render(const DrawList& list) override;
+    // Queue the list's drawing into the back buffer (SDL batches it), without showing it.
+    void submit(const DrawList& list);
+    // Hand everything queued to the driver and wait until it has finished drawing it.
+    void finish();
     int frameWidth() const override;
     int frameHeight() const override;
 

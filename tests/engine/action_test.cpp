@@ -75,6 +75,27 @@ TEST(ActionTest, FirstStepIsNextFrameAndTheMoveLandsExactly) {
     EXPECT_EQ(s.node->getNumberOfRunningActions(), 0u);
 }
 
+TEST(ActionTest, ActionsCompleteOnTheFirstFrameReachingTheirDurationInShortAndLongFrames) {
+    struct Case {
+        double dt;
+        int frames;
+    } cases[] = {
+        {1.0 / 60, 6}, {1.0 / 240, 24}, {0.03, 4}, {0.1, 1}, {0.0999995, 1}, {0.05, 2}, {0.099, 2},
+    };
+    for (const auto& c : cases) {
+        Stage s;
+        s.node->setPosition(0, 0);
+        s.node->runAction(MoveTo::create(0.1f, Vec2(10, 0)));
+        int frames = 0;
+        while (s.node->getNumberOfRunningActions() > 0 && frames < 1000) {
+            s.engine.stepDt(c.dt);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames) << "dt " << c.dt;
+        EXPECT_EQ(s.node->getPosition(), Vec2(10, 0)) << "dt " << c.dt;
+    }
+}
+
 TEST(ActionTest, ActionAndTimerFromTheSameMomentShareOneClock) {
     Stage s;
     std::vector<std::string> order;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -104,6 +105,29 @@ TEST_F(DirectorTest, FadeReplaceFollowsTheStartDuringAndEndOrder) {
     engine.tap({1, 1});
     EXPECT_EQ(touches, 1);
     EXPECT_EQ(engine.traceOf("transition_end").size(), 1u);
+}
+
+TEST_F(DirectorTest, ChildAddedToAFadingInSceneFinishesWithItOnce) {
+    engine.runScene(Screen_Layer::createScene("a"));
+    Scene* b = Screen_Layer::createScene("b");
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    engine.step(1);
+    auto* late = new Screen_Layer();
+    late->id = "late";
+    late->init();
+    late->autorelease();
+    log.clear();
+    layerOf(b)->addChild(late);
+    EXPECT_EQ(log, (std::vector<std::string>{"late:enter(off)"}));
+    engine.advance(0.5);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "late:finish"), 1);
+    log.clear();
+    auto* after = new Screen_Layer();
+    after->id = "after";
+    after->init();
+    after->autorelease();
+    layerOf(b)->addChild(after);
+    EXPECT_EQ(log, (std::vector<std::string>{"after:enter", "after:finish"}));
 }
 
 TEST_F(DirectorTest, FadeDarkensOverTheOutgoingThenClearsOverTheIncoming) {

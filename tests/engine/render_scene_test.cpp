@@ -111,6 +111,69 @@ TEST_F(RenderScene, OutlinedLabelShowsBothColours) {
     EXPECT_GT(red, 100);
 }
 
+TEST_F(RenderScene, LinesAlignWithinTheLabel) {
+    struct Case {
+        TextAlign align;
+        Vec2 pos;
+    };
+    const Case cases[] = {{TextAlign::Left, {320, 300}}, {TextAlign::Center, {320, 568}}, {TextAlign::Right, {320, 850}}};
+    std::vector<Label*> labels;
+    for (auto& c : cases) {
+        auto* l = Label::createWithTTF("I\nWWWWWW", "no such font.ttf", 40);
+        l->setAlignment(c.align);
+        l->setPosition(c.pos);
+        scene_->addChild(l);
+        labels.push_back(l);
+    }
+    drawFrame();
+    saveShot("aligned_lines");
+    for (size_t i = 0; i < labels.size(); ++i) {
+        Rect box = labels[i]->getBoundingBox();
+        // The short first line lies in the upper half of the box.
+        int left = 10000, right = -1;
+        for (int y = int(box.getMidY()) + 4; y < int(box.getMaxY()); ++y)
+            for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x)
+                if (at(x, y).r > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << i;
+        float middle = (left + right) / 2.0f;
+        float wanted = cases[i].align == TextAlign::Left    ? box.getMinX() + 10
+                       : cases[i].align == TextAlign::Right ? box.getMaxX() - 10
+                                                            : box.getMidX();
+        EXPECT_NEAR(middle, wanted, 12) << i;
+    }
+}
+
+TEST_F(RenderScene, BoldWidensTheTextUnlessTheFaceIsBold) {
+    auto* regular = Label::createWithTTF("HHHH", "no such font.ttf", 40);
+    auto* bold = Label::createWithTTF("HHHH", "no such font.ttf", 40);
+    bold->enableBold();
+    EXPECT_GT(bold->getContentSize().width, regular->getContentSize().width);
+}
+
+TEST_F(RenderScene, BitmapLabelSamplesItsGlyphsFromThePage) {
+    assets_.write("digits.fnt",
+                  "common lineHeight=40 base=32\npage id=0 file=\"digits.png\"\n"
+                  "char id=49 x=0 y=0 width=20 height=30 xoffset=0 yoffset=5 xadvance=22 page=0\n"
+                  "char id=50 x=0 y=34 width=20 height=30 xoffset=0 yoffset=5 xadvance=22 page=0\n");
+    // The page's top half is red, its bottom half blue: '1' is red, '2' blue.
+    std::vector<uint8_t> page = solidPixels(64, 64, kBlue);
+    for (size_t i = 0; i < 64 * 32 * 4; i += 4) page[i] = 255, page[i + 2] = 0;
+    writeImage("digits.png", 64, 64, page);
+    auto* l = Label::createWithBMFont("digits.fnt", "12");
+    l->setBMFontSize(80);  // twice the line height
+    l->setPosition(320, 568);
+    scene_->addChild(l);
+    drawFrame();
+    saveShot("bitmap_label");
+    EXPECT_EQ(l->getContentSize(), Size(88, 80));
+    Rect box = l->getBoundingBox();
+    EXPECT_TRUE(near(at(int(box.getMinX()) + 20, 568), kRed)) << at(int(box.getMinX()) + 20, 568);
+    EXPECT_TRUE(near(at(int(box.getMinX()) + 64, 568), kBlue)) << at(int(box.getMinX()) + 64, 568);
+}
+
 TEST_F(RenderScene, SegmentIsACapsuleWithRoundEnds) {
     auto* d = DrawNode::create();
     d->drawSegment({200, 500}, {400, 500}, 20, Color4F(0, 0, 1, 1));
