@@ -5,6 +5,7 @@
 
 #include "engine/action.h"
 #include "engine/app.h"
+#include "engine/engine.h"
 #include "engine/event.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
@@ -92,7 +93,10 @@ TransitionFade::~TransitionFade() {
 // Instance
 // ---------------------------------------------------------------------------------------------
 Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
+    if (!g_director) {
+        g_director = new Director();
+        detail::connectModules(*g_director);
+    }
     return g_director;
 }
 

@@ -14,13 +14,12 @@
 
 namespace snug {
 
-namespace {
-// Wiring between the core and the other modules; set again after every reset.
-void connectModules() {
+namespace detail {
+void connectModules(Director& director) {
     app::setAudioLifecycleHooks([] { audio().enterBackground(); }, [] { audio().enterForeground(); });
-    Director::getInstance()->addEngineUpdateHook([](double dt) { audio().update(dt); });
+    director.addEngineUpdateHook([](double dt) { audio().update(dt); });
 }
-}  // namespace
+}  // namespace detail
 
 void shutdownEngine() {
     Director::reset();
@@ -40,7 +39,7 @@ void resetEngine() {
     resetFonts();
     resetParticles();
     Trace::instance().reset();
-    connectModules();
+    Director::getInstance();  // a fresh director, wired to the modules
 }
 
 void stepFrame(double dt) { Director::getInstance()->mainLoop(dt); }

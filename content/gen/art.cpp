@@ -92,9 +92,8 @@ struct Painter {
     std::string line1 = opt(entry.options, "label", e.shortName);
     bool big = e.language > 0;
     if (e.numbers.empty() || big) {
-      int used = text.drawCentred(c, line1, w / 2, cy - (big ? size * 0.45 : 0), maxW, big ? size * 2 / 3 : size,
-                                  colour, outline, edge);
-      (void)used;
+      text.drawCentred(c, line1, w / 2, cy - (big ? size * 0.45 : 0), maxW, big ? size * 2 / 3 : size, colour,
+                       outline, edge);
       if (big) {
         text.drawCentred(c, e.numbers, w / 2, cy + size * 0.55, maxW, size, colour, outline, edge);
       }

@@ -127,6 +127,11 @@ bool parseOptions(const std::vector<std::string>& t, size_t from, Options& out, 
   return true;
 }
 
+// Every file stays inside the asset folder: names are plain file names, folders one plain name.
+bool plainName(const std::string& n) {
+  return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos && n.find('\\') == std::string::npos;
+}
+
 }  // namespace
 
 const std::vector<std::string>& languageCodes() {
@@ -263,8 +268,11 @@ void parseManifest(const std::string& text, const std::string& file, Manifest& m
         }
         continue;
       }
-      if (kind == "dir" && t.size() == 2) {
-        dir = t[1] == "." ? "" : t[1];
+      if (kind.size() && kind != "dir" && kind != "skeleton" && t.size() >= 2 && !plainName(t[1])) {
+        fail("'" + t[1] + "' is not a plain file name");
+      } else if (kind == "dir" && t.size() == 2) {
+        if (t[1] != "." && !plainName(t[1])) fail("'" + t[1] + "' is not a plain folder name");
+        else dir = t[1] == "." ? "" : t[1];
       } else if (kind == "image" && t.size() >= 4) {
         ImageEntry e;
         e.pattern = t[1];
@@ -306,6 +314,8 @@ void parseManifest(const std::string& text, const std::string& file, Manifest& m
         b.where = where;
         if (!parseOptions(t, 3, b.options, err)) fail(err);
         m.bitmapFonts.push_back(b);
+      } else if (kind == "skeleton" && t.size() >= 2 && !plainName(t[1])) {
+        fail("'" + t[1] + "' is not a plain file name");
       } else if (kind == "skeleton" && t.size() >= 2) {
         SkeletonEntry s;
         s.pattern = t[1];

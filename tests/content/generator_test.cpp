@@ -86,6 +86,10 @@ TEST(ContentManifestErrors, BadLinesAreReportedWithTheirPlace) {
       {"sound Tap_Button tone", "extension"},
       {"sound X.mp3 hum", "unknown sound kind"},
       {"frobnicate x", "unknown or malformed"},
+      {"image ../A 10x10 bg", "plain file name"},
+      {"sound sub/x.mp3 tone", "plain file name"},
+      {"dir ../elsewhere", "plain folder name"},
+      {"skeleton a/b", "plain file name"},
       {"skeleton S\nbone root - 0 0\nkey root x 0:0\nend", "key before any anim"},
       {"skeleton S\nbone root - 0 0", "no 'end'"},
   };
