@@ -164,6 +164,8 @@ TEST_F(MenuTest, ImagesCanBeReplacedAtRunTime) {
     a_->setDisabledImage("Btn_Off.png");
     a_->setEnabled(false);
     EXPECT_EQ(a_->getShownImage(), a_->getDisabledImage());
+    a_->setOpacity(100);
+    EXPECT_EQ(a_->getShownImage()->getDisplayedOpacity(), 100) << "the item's fade shows on its image";
 }
 
 }  // namespace
