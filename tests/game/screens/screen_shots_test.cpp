@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         ASSERT_TRUE(backend_.open({.width = 640, .height = 1136, .offscreen = true}));
-        engine().director()->setRenderer(&backend_);
         Set_Launch_Globals();
     }
     void TearDown() override {
@@ -30,8 +29,11 @@ protected:
         ScreenTest::TearDown();
     }
     // Save the frame as shots/<name>.png and check that it shows more than one colour.
+    // Only the shot frames are drawn: the rest of the game time runs without a renderer.
     void shoot(const std::string& name) {
+        engine().director()->setRenderer(&backend_);
         engine().step(1);
+        engine().director()->setRenderer(nullptr);
         const std::filesystem::path dir = std::filesystem::path(SNUG_BINARY_DIR) / "shots";
         std::filesystem::create_directories(dir);
         ASSERT_TRUE(backend_.screenshot((dir / (name + ".png")).string())) << name;
