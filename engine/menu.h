@@ -72,7 +72,7 @@ public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  MenuCallback callback = nullptr);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, MenuCallback callback = nullptr);
+                                 const std::string& disabled, MenuCallback callback);
     // An item with no image yet (content 0x0 until a normal image is set).
     static MenuItemImage* create();
 
