@@ -209,6 +209,10 @@ TEST(ContentImages, CarriedToolsReachTheirTargetsFromAFingerNearby) {
   };
   R nail = boxOf("RV_Cut_Nail_1.png", 238, 468, 1);  // unscaled content size inside the popup
   R skin = boxOf("RV_Nail_Extraskin.png", 251, 478, 1);
+  // The x-ray popup opens at 0.6 around (320, 568); its first screw hole sits at (576.17, 1081.16).
+  auto popup = readPngHeader(asset("PSV_Xray_Popup.png"));
+  ASSERT_TRUE(popup);
+  R hole = boxOf("PSV_XP_Screw1.png", 320 + (576.17 - popup->width / 2.0) * 0.6, 568 + (1081.16 - popup->height / 2.0) * 0.6, 1);
   const Case cases[] = {
       {"rescue scissors", "RV_Use_Scissor_1.png", 0.6, 0.5, 0.5, 0, Box, -60, -60, 120, 120, "maxmid", {420, 397, 150, 150}},
       {"rescue thermometer", "RV_Use_thrmometer.png", 0.6, 0.8, 0.5, 0, Strip, 0, 0, 0, 0, "", {241, 421, 125, 138}},
@@ -231,6 +235,8 @@ TEST(ContentImages, CarriedToolsReachTheirTargetsFromAFingerNearby) {
       {"surgery injection", "PSV_Use_Injection_1_1.png", 0.6, 0.5, 0.4, 0, StripToMid, 0, 0, 0, 100, "", {352, 300, 130, 175}},
       {"surgery bone", "PSV_XP_Move_Bone1.png", 0.6, 0.5, 0.5, 0, StripToMid, 0, 0, 0, 70, "", {366, 533, 50, 332}},
       {"surgery plate", "PSV_XP_Plate.png", 0.6, 0.5, 0.5, 0, StripToMid, 0, 0, 0, 70, "", {366, 533, 50, 332}},
+      {"surgery screw", "PSV_XP_Screw_Thumb.png", 0.6, 0.5, 0, 40, Box, 0, 0, 50, 50, "minmid", hole},
+      {"surgery screwdriver", "PSV_XP_Screwdriver_1.png", 0.6, 0.9, 0.2, 0, Box, 0, 30, 70, 70, "minmid", hole},
       {"surgery cloth", "PSV_SerCloth_1.png", 0.6, 0.5, 0.3, 0, StripToMid, 0, 0, 0, 70, "", {303, 293, 100, 95}},
   };
   for (const auto& c : cases) {
