@@ -419,6 +419,31 @@ TEST_F(DrawingTest, HeadlessLabelLaysOutAgainWhenABackendDrawsIt) {
     backend.close();
 }
 
+// The runner may keep the renderer detached and only take shots: they show the scene as it is now.
+TEST_F(DrawingTest, ScreenshotsWithoutAnAttachedRendererShowTheCurrentScene) {
+    Backend backend;
+    BackendOptions options;
+    options.offscreen = true;
+    ASSERT_TRUE(backend.open(options));
+    Scene* scene = Scene::create();
+    auto* s = Sprite::create(writeSolid("w.png", 40, 40));
+    s->setPosition(100, 100);
+    scene->addChild(s);
+    engine_.runScene(scene);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    auto red = [&] { return int(px[(size_t(h - 1 - 100) * size_t(w) + 100) * 4]); };
+    auto blue = [&] { return int(px[(size_t(h - 1 - 100) * size_t(w) + 100) * 4 + 2]); };
+    ASSERT_TRUE(backend.readFrame(px, w, h));
+    EXPECT_EQ(red(), 255);
+    s->setColor(Color3B(0, 0, 255));
+    ASSERT_TRUE(backend.readFrame(px, w, h));
+    EXPECT_EQ(red(), 0);
+    EXPECT_EQ(blue(), 255);
+    EXPECT_TRUE(backend.screenshot(writable_.file("now.png")));
+    backend.close();
+}
+
 // The last resort when no GL context exists: SDL's software renderer, announced in one log line.
 TEST_F(DrawingTest, SoftwareFallbackStillDrawsSpritesAndTargets) {
     Backend backend;
