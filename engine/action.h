@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math.h"
@@ -442,7 +443,12 @@ public:
 protected:
     Sequence() : FiniteTimeAction(0.0) {}
     static void addItem(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) { if (a) list.push_back(a); }
+    // Clones come back as Action*; every action here is a FiniteTimeAction.
+    static void addItem(std::vector<FiniteTimeAction*>& list, Action* a) { addItem(list, dynamic_cast<FiniteTimeAction*>(a)); }
+    // The terminator: nullptr, or NULL / 0 as older code writes it.
     static void addItem(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+    static void addItem(std::vector<FiniteTimeAction*>&, I) {}
     std::vector<FiniteTimeAction*> items_;
     size_t index_ = 0;
     bool itemStarted_ = false;
@@ -471,7 +477,12 @@ public:
 protected:
     Spawn() : FiniteTimeAction(0.0) {}
     static void addItem(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) { if (a) list.push_back(a); }
+    // Clones come back as Action*; every action here is a FiniteTimeAction.
+    static void addItem(std::vector<FiniteTimeAction*>& list, Action* a) { addItem(list, dynamic_cast<FiniteTimeAction*>(a)); }
+    // The terminator: nullptr, or NULL / 0 as older code writes it.
     static void addItem(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+    static void addItem(std::vector<FiniteTimeAction*>&, I) {}
     std::vector<FiniteTimeAction*> items_;
     std::vector<bool> finished_;
 };

@@ -26,7 +26,7 @@ bool Widget::init() {
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {
-    if (!enabled_ || !isVisibleInTree()) return false;
+    if (!enabled_ || !touchEnabled_ || !isVisibleInTree()) return false;
     Vec2 local = convertToNodeSpace(worldPoint);
     const Size& s = getContentSize();
     if (!Rect(0, 0, s.width, s.height).containsPoint(local)) return false;

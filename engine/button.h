@@ -41,6 +41,9 @@ public:
     // Disabled widgets take no touch (a disabled scroll view also stops its children). Default on.
     virtual void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // Touch off keeps the look but takes no touch (default on).
+    void setTouchEnabled(bool on) { touchEnabled_ = on; }
+    bool isTouchEnabled() const { return touchEnabled_; }
     // The game's callback for began, moved, ended and cancelled.
     void addTouchEventListener(TouchCallback callback) { callback_ = std::move(callback); }
     // True while a touch holds the widget and lies inside it.
@@ -67,6 +70,7 @@ protected:
     void fire(TouchEventType type);
 
     bool enabled_ = true;
+    bool touchEnabled_ = true;
     bool highlighted_ = false;
     bool held_ = false;  // a touch claimed by this widget is live
     TouchCallback callback_;

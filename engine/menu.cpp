@@ -64,6 +64,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 bool MenuItemImage::init() {
     if (!MenuItem::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // The images are the item's own look: fading or tinting the item shows on them.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     return true;
 }
 

@@ -64,14 +64,15 @@ protected:
 };
 
 // An item showing one of three images: normal, selected while held, disabled when disabled
-// (normal when it has none). The content size is the normal image's.
+// (normal when it has none). The content size is the normal image's. The item's opacity and
+// colour cascade to its images, so actions on the item show.
 class MenuItemImage : public MenuItem {
 public:
     // Images by name (a missing file gives an empty image and one `missing` event; "" = none).
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  MenuCallback callback = nullptr);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, MenuCallback callback = nullptr);
+                                 const std::string& disabled, MenuCallback callback);
     // An item with no image yet (content 0x0 until a normal image is set).
     static MenuItemImage* create();
 

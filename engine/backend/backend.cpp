@@ -310,11 +310,15 @@ bool Backend::readTarget(const Texture* target, std::vector<uint8_t>& rgba) {
 
 bool Backend::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!gpu_) return false;
-    if (!lastValid_) {
+    // What the director shows now (drawing never changes state), so a screenshot is current even
+    // when the renderer is attached only for it; without a scene, the last list rendered.
+    Director* director = Director::existingInstance();
+    if (director && director->getRunningScene()) {
         last_.clear();
-        if (Director* d = Director::existingInstance()) d->buildDrawList(last_);
+        director->buildDrawList(last_);
         lastValid_ = true;
     }
+    if (!lastValid_) last_.clear();
     gpu_->sweep();
     gpu_->beginScreen(options_.designWidth, options_.designHeight);
     gpu_->clear(0, 0, 0, 1);

@@ -83,8 +83,9 @@ public:
     void drawOffscreen(const DrawList& list) override;
     bool readTarget(const Texture* target, std::vector<uint8_t>& rgba) override;
 
-    // Write the last rendered frame (or, when its textures changed since, what the director shows
-    // now) as a PNG file, atomically. False and logged on failure.
+    // Write what the director shows now (without a running scene: the last list rendered) as a
+    // PNG file of the frame's pixel size, atomically. Works with or without the renderer attached
+    // to the director. False and logged on failure.
     bool screenshot(const std::string& path);
     // The same frame's pixels (RGBA8, opaque, first row = top).
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);

@@ -210,10 +210,11 @@ bool SkeletonJsonRead::readBoneTimelines(const Json& bones, const std::string& w
             if (!prop) return fail(at + ": unknown timeline '" + propName + "'");
             BoneTimeline timeline{bone, prop->property, {}};
             double unit = isLength(prop->property) ? scale_ : 1.0;
-            bool ok = readKeys(keys, at + " " + propName, [&](double time, const Json& value) {
-                if (!value.is_number()) return fail(at + " " + propName + ": a value must be a number");
+            const std::string timelineName = at + " " + propName;
+            bool ok = readKeys(keys, timelineName, [&](double time, const Json& value) {
+                if (!value.is_number()) return fail(timelineName + ": a value must be a number");
                 double v = value.get<double>();
-                if (!std::isfinite(v)) return fail(at + " " + propName + ": a value must be finite");
+                if (!std::isfinite(v)) return fail(timelineName + ": a value must be finite");
                 timeline.keys.push_back({time, v * unit});
                 return true;
             });

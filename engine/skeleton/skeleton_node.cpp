@@ -149,7 +149,7 @@ void SkeletonNode::draw(DrawList& list, const Affine& world, const DrawState& st
         const SlotColor& c = slots_[i].color_;
         Color4B color{toByte(c.r * nodeR), toByte(c.g * nodeG), toByte(c.b * nodeB), toByte(c.a * nodeA)};
         if (color.a == 0) continue;  // hidden slots (most optional ones) cost nothing
-        Vec2 corners[4];
+        double corners[4][2];
         if (!pose.slotQuad(static_cast<int>(i), region, corners)) continue;
         const AtlasRegion& r = data_->regions()[static_cast<size_t>(region)];
         const Texture* tex = page(r.page);
@@ -162,8 +162,8 @@ void SkeletonNode::draw(DrawList& list, const Affine& world, const DrawState& st
         DrawVertex v[4];
         for (int k = 0; k < 4; ++k) {
             double x, y;
-            world.apply(corners[k].x, corners[k].y, x, y);
-            v[k] = DrawVertex{static_cast<float>(x), static_cast<float>(y), uv[k][0], uv[k][1], color};
+            world.apply(corners[k][0], corners[k][1], x, y);
+            v[k] = DrawVertex{toFloatCoordinate(x), toFloatCoordinate(y), uv[k][0], uv[k][1], color};
         }
         list.addQuad(tex, BlendFunc::NORMAL, v[0], v[1], v[2], v[3]);
     }

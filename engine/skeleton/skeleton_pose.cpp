@@ -1,6 +1,7 @@
 #include "engine/skeleton/skeleton_pose.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace snug {
 
@@ -24,6 +25,13 @@ Affine localTransform(double x, double y, double rotation, double sx, double sy)
 }
 
 }  // namespace
+
+float toFloatCoordinate(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v > kMax) return std::numeric_limits<float>::infinity();
+    if (v < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);  // NaN stays NaN
+}
 
 double sampleLinear(const std::vector<BoneKey>& keys, double time) {
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
@@ -109,10 +117,10 @@ void SkeletonPose::pose(const Animation* animation, double time) {
 
 Vec2 SkeletonPose::boneOrigin(int bone) const {
     const Affine& w = bones_[static_cast<size_t>(bone)].world;
-    return {static_cast<float>(w.tx), static_cast<float>(w.ty)};
+    return {toFloatCoordinate(w.tx), toFloatCoordinate(w.ty)};
 }
 
-bool SkeletonPose::slotQuad(int slot, int region, Vec2 corners[4]) const {
+bool SkeletonPose::slotQuad(int slot, int region, double corners[4][2]) const {
     if (region < 0) return false;
     const SlotData& s = data_->slots()[static_cast<size_t>(slot)];
     const AtlasRegion& r = data_->regions()[static_cast<size_t>(region)];
@@ -122,11 +130,7 @@ bool SkeletonPose::slotQuad(int slot, int region, Vec2 corners[4]) const {
     Affine m = bones_[static_cast<size_t>(s.bone)].world * slotPlacement_[static_cast<size_t>(slot)];
     const double hx = w * 0.5, hy = h * 0.5;
     const double local[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-    for (int i = 0; i < 4; ++i) {
-        double x, y;
-        m.apply(local[i][0], local[i][1], x, y);
-        corners[i] = {static_cast<float>(x), static_cast<float>(y)};
-    }
+    for (int i = 0; i < 4; ++i) m.apply(local[i][0], local[i][1], corners[i][0], corners[i][1]);
     return true;
 }
 

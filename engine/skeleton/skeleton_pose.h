@@ -37,9 +37,9 @@ public:
     // The bone's origin in skeleton space.
     Vec2 boneOrigin(int bone) const;
 
-    // The four corners (bl, br, tr, tl) of the region `region` as placed by slot `slot`, in
-    // skeleton space. False when the slot shows nothing of size.
-    bool slotQuad(int slot, int region, Vec2 corners[4]) const;
+    // The four corners (bl, br, tr, tl, as x and y) of the region `region` as placed by slot
+    // `slot`, in skeleton space. False when the slot shows nothing of size.
+    bool slotQuad(int slot, int region, double corners[4][2]) const;
 
 private:
     void applyBones(const Animation& animation, double time);
@@ -51,6 +51,10 @@ private:
     std::vector<Affine> slotPlacement_;  // region centre and rotation in bone space, per slot
     std::vector<int> slotRegions_;
 };
+
+// A coordinate as a float; values past the float range (from absurd but finite data) saturate
+// instead of overflowing the conversion.
+float toFloatCoordinate(double v);
 
 // Value of linear keys at `time`: the first value before the first key, the last after the last.
 double sampleLinear(const std::vector<BoneKey>& keys, double time);

@@ -106,6 +106,11 @@ jclass JniTransport::classFor(JNIEnv* e, const std::string& classPath) {
     return it->second;
 }
 
+bool JniTransport::preloadClass(const std::string& classPath) {
+    JNIEnv* e = env();
+    return e && classFor(e, classPath) != nullptr;
+}
+
 void JniTransport::noteFailure(const std::string& key, const std::string& what) {
     {
         std::lock_guard lock(mutex_);
@@ -182,7 +187,11 @@ HostResult JniTransport::call(std::string_view classPathView, std::string_view m
 }
 
 void installJniTransport(JavaVM* vm) {
-    setCurrentTransport(std::make_shared<JniTransport>(vm));
+    auto transport = std::make_shared<JniTransport>(vm);
+#ifdef SNUG_JNI_PRELOAD_CLASSES
+    for (const char* path : {SNUG_JNI_PRELOAD_CLASSES}) transport->preloadClass(path);
+#endif
+    setCurrentTransport(std::move(transport));
 }
 
 }  // namespace snug::host

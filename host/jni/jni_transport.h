@@ -22,6 +22,10 @@ public:
     explicit JniTransport(JavaVM* vm);
     ~JniTransport() override;
 
+    // Resolve and keep a class now. Worth doing from JNI_OnLoad: a thread the native side attached
+    // later looks classes up through the system class loader, which does not see the app's classes.
+    bool preloadClass(const std::string& classPath);
+
     HostResult call(std::string_view classPath, std::string_view method, std::string_view signature,
                     const HostArg& arg) override;
 
@@ -41,7 +45,8 @@ std::string javaToUtf8(JNIEnv* env, jstring s);
 // A new local Java string from UTF-8, or nullptr (exception cleared) when the JVM cannot make it.
 jstring utf8ToJava(JNIEnv* env, std::string_view text);
 
-// Install a JniTransport for `vm` as the current transport (what JNI_OnLoad does).
+// Install a JniTransport for `vm` as the current transport, with the host activity's and the
+// connectivity helper's classes resolved at once (what JNI_OnLoad does).
 void installJniTransport(JavaVM* vm);
 
 }  // namespace snug::host

@@ -180,6 +180,96 @@ TEST(ContentImages, TailTuftLiesInTheZoomedCutRectangle) {
   }
 }
 
+// A carried tool works through a rectangle built from its box (its image at the pick's scale and
+// anchor, at the finger); its image size decides whether that rectangle can meet the target from a
+// finger on the screen, close to the target.
+struct R {
+  double x, y, w, h;  // lower-left corner, y up
+};
+
+bool meets(const R& a, const R& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+// A node's box: its image at `scale` centred on (x, y).
+R boxOf(const char* image, double x, double y, double scale) {
+  auto h = readPngHeader(asset(image));
+  if (!h) return {0, 0, 0, 0};
+  return {x - h->width * scale / 2, y - h->height * scale / 2, h->width * scale, h->height * scale};
+}
+
+TEST(ContentImages, CarriedToolsReachTheirTargetsFromAFingerNearby) {
+  enum End { Strip, StripToMid, Whole, Box };  // strips run from minX as wide as maxX (or midX)
+  struct Case {
+    const char* what;
+    const char* image;
+    double scale, ax, ay, lift;  // pick scale, anchor, units above the finger
+    End end;
+    double ex, ey, ew, eh;       // Box: offsets from (minX|maxX|midX, minY|midY) chosen by `from`
+    const char* from;            // "min", "maxmid", "minmid", "midmid"
+    R target;
+  };
+  R nail = boxOf("RV_Cut_Nail_1.png", 238, 468, 1);  // unscaled content size inside the popup
+  R skin = boxOf("RV_Nail_Extraskin.png", 251, 478, 1);
+  // The x-ray popup opens at 0.6 around (320, 568); its first screw hole sits at (576.17, 1081.16).
+  auto popup = readPngHeader(asset("PSV_Xray_Popup.png"));
+  ASSERT_TRUE(popup);
+  R hole = boxOf("PSV_XP_Screw1.png", 320 + (576.17 - popup->width / 2.0) * 0.6, 568 + (1081.16 - popup->height / 2.0) * 0.6, 1);
+  const Case cases[] = {
+      {"rescue scissors", "RV_Use_Scissor_1.png", 0.6, 0.5, 0.5, 0, Box, -60, -60, 120, 120, "maxmid", {420, 397, 150, 150}},
+      {"rescue thermometer", "RV_Use_thrmometer.png", 0.6, 0.8, 0.5, 0, Strip, 0, 0, 0, 0, "", {241, 421, 125, 138}},
+      {"rescue dog food", "RV_Use_DogFood.png", 0.6, 0.5, 0.5, 0, Strip, 0, 0, 0, 0, "", {53, 165, 220, 86}},
+      {"rescue water jug", "RV_Use_Waterjug_1.png", 0.6, 0.95, 0.8, 0, Whole, 0, 0, 0, 0, "", {53, 165, 220, 86}},
+      {"rescue sponge", "RV_Use_sponge.png", 0.6, 0.5, 0.5, 0, Strip, 0, 0, 0, 0, "", {226, 337, 263, 407}},
+      {"rescue ear drop", "RV_Use_Ear_drop1.png", 0.6, 0.5, 0.5, 0, Strip, 0, 0, 0, 0, "", {208, 514, 208, 300}},
+      {"rescue tweezers to the tray", "RV_Use_Pluker2.png", 0.6, 0.7, 0.7, 0, Box, 0, 0, 100, 50, "min", {265, 48, 100, 100}},
+      {"rescue clipper on a nail", "RV_Use_Nail_Cutter1.png", 0.6, 0.7, 0.5, 0, Box, 0, -30, 80, 70, "minmid", nail},
+      {"rescue file on a nail", "RV_Use_trimnail.png", 0.6, 0.5, 0.3, 0, Box, 0, 0, 20, 70, "minmid", nail},
+      {"rescue skin cutter", "RV_Use_Cutskin1.png", 0.6, 0.5, 0.5, 0, Box, 0, 50, 50, 70, "minmid", skin},
+      {"rescue bandage", "RCV_Use_bandage.png", 0.8, 0.5, 0.5, 35, Strip, 0, 0, 0, 0, "", boxOf("RCV_Use_bandage.png", 301, 793, 0.6)},
+      {"rescue cream", "RCV_Use_antisepticcream.png", 0.6, 0.5, 0.5, 0, Strip, 0, 0, 0, 0, "", boxOf("RV_Char_wound.png", 457, 723, 0.6)},
+      {"rescue tissue", "RV_Use_tissue.png", 0.6, 0.5, 0.5, 0, Strip, 0, 0, 0, 0, "", boxOf("RV_Char_nosedrop.png", 290, 554, 0.6)},
+      {"surgery stethoscope", "PSV_Use_heartbeat.png", 0.6, 0.05, 0.5, 0, Strip, 0, 0, 0, 0, "", {382, 437, 67, 58}},
+      {"surgery tweezers on a splinter", "PSV_Use_Plukar1.png", 0.6, 0.75, 0.9, 0, Box, 0, 0, 100, 50, "min", boxOf("PSV_WoodStucks.png", 240, 402, 0.6)},
+      {"surgery tweezers to the tray", "PSV_Use_Plukar2.png", 0.6, 0.75, 0.9, 0, Box, 0, 0, 100, 50, "min", {265, 48, 100, 100}},
+      {"surgery cream", "PSV_Use_cream.png", 0.6, 0.5, 0.1, 0, Box, 0, 40, 100, 100, "midmid", boxOf("PSV_Wounds.png", 261, 400, 0.6)},
+      {"surgery bandage", "PSV_Use_bandage.png", 1, 0.5, 0, 40, Strip, 0, 0, 0, 0, "", boxOf("PSV_Use_bandage.png", 260, 397, 0.55)},
+      {"surgery injection", "PSV_Use_Injection_1_1.png", 0.6, 0.5, 0.4, 0, StripToMid, 0, 0, 0, 100, "", {352, 300, 130, 175}},
+      {"surgery bone", "PSV_XP_Move_Bone1.png", 0.6, 0.5, 0.5, 0, StripToMid, 0, 0, 0, 70, "", {366, 533, 50, 332}},
+      {"surgery plate", "PSV_XP_Plate.png", 0.6, 0.5, 0.5, 0, StripToMid, 0, 0, 0, 70, "", {366, 533, 50, 332}},
+      {"surgery screw", "PSV_XP_Screw_Thumb.png", 0.6, 0.5, 0, 40, Box, 0, 0, 50, 50, "minmid", hole},
+      {"surgery screwdriver", "PSV_XP_Screwdriver_1.png", 0.6, 0.9, 0.2, 0, Box, 0, 30, 70, 70, "minmid", hole},
+      {"surgery cloth", "PSV_SerCloth_1.png", 0.6, 0.5, 0.3, 0, StripToMid, 0, 0, 0, 70, "", {303, 293, 100, 95}},
+  };
+  for (const auto& c : cases) {
+    auto h = readPngHeader(asset(c.image));
+    ASSERT_TRUE(h) << c.image;
+    ASSERT_GT(c.target.w, 0) << c.what;
+    double W = h->width * c.scale, H = h->height * c.scale;
+    double tx = c.target.x + c.target.w / 2, ty = c.target.y + c.target.h / 2;
+    bool reached = false;
+    for (double fx = 0; fx <= 640 && !reached; fx += 4)
+      for (double fy = 0; fy <= 1136 && !reached; fy += 4) {
+        if (std::hypot(fx - tx, fy - ty) > 300) continue;
+        double minX = fx - c.ax * W, minY = fy + c.lift - c.ay * H, maxX = minX + W, midX = minX + W / 2,
+               midY = minY + H / 2;
+        R end{};
+        switch (c.end) {
+          case Strip: end = {minX, minY, maxX, 70}; break;
+          case StripToMid: end = {minX, minY, midX, c.eh}; break;
+          case Whole: end = {minX, minY, W, H}; break;
+          case Box: {
+            std::string f = c.from;
+            double bx = f == "maxmid" ? maxX : f == "midmid" ? midX : minX;
+            double by = f == "min" ? minY : midY;
+            end = {bx + c.ex, by + c.ey, c.ew, c.eh};
+            break;
+          }
+        }
+        reached = meets(end, c.target);
+      }
+    EXPECT_TRUE(reached) << c.what << ": " << c.image << " cannot reach its target from a finger within 300 units";
+  }
+}
+
 // Images that replace each other on one sprite keep one size, so hit boxes and children stay put.
 TEST(ContentImages, ReTexturedImagesShareTheirSize) {
   const std::vector<std::vector<std::string>> groups = {

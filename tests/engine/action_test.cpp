@@ -393,6 +393,16 @@ TEST(ActionTest, AnActionObjectRunsOnOneNodeAtATime) {
     EXPECT_NEAR(other->getPositionX(), 10, 1e-4);
 }
 
+TEST(ActionTest, SequenceAcceptsClonesAndAnyTerminator) {
+    Stage s;
+    int n = 0;
+    Action* call = CallFunc::create([&] { ++n; });
+    s.node->runAction(Sequence::create(call->clone(), DelayTime::create(0.1f), call->clone(), NULL));
+    s.node->runAction(Spawn::create(call->clone(), 0));
+    s.engine.advance(0.1);
+    EXPECT_EQ(n, 3);
+}
+
 TEST(ActionTest, EasedSequenceDrivesItsItemsForward) {
     Stage s;
     bool called = false;

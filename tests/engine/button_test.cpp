@@ -59,6 +59,7 @@ TEST_F(ButtonTest, HitRulesDecideWhetherABeganIsTaken) {
     const Case cases[] = {
         {"plain", [] {}, true},
         {"disabled", [&] { button_->setEnabled(false); }, false},
+        {"touch off", [&] { button_->setTouchEnabled(false); }, false},
         {"hidden", [&] { button_->setVisible(false); }, false},
         {"parent hidden", [&] { layer_->setVisible(false); }, false},
         {"scale 0", [&] { button_->setScale(0); }, false},

@@ -224,6 +224,40 @@ TEST_F(DirectorTest, ReplaceAllDestroysEveryCoveredScene) {
         EXPECT_NE(std::find(log.begin(), log.end(), gone), log.end()) << gone;
 }
 
+TEST_F(DirectorTest, OneFrameRunsItsPhasesInTheFixedOrder) {
+    std::vector<std::string> order;
+    struct Recording : Renderer {
+        std::vector<std::string>* order;
+        explicit Recording(std::vector<std::string>* o) : order(o) {}
+        void render(const DrawList&) override { order->push_back("draw"); }
+        int frameWidth() const override { return 640; }
+        int frameHeight() const override { return 1136; }
+    } renderer(&order);
+    struct Entering : Node {
+        std::vector<std::string>* order;
+        explicit Entering(std::vector<std::string>* o) : order(o) {}
+        void onEnter() override { Node::onEnter(); order->push_back("scene change"); }
+        void update(float) override { order->push_back("update"); }
+    };
+    engine.runScene(Screen_Layer::createScene("a"));
+    Scene* next = Scene::create();
+    auto* probe = createNode<Entering>(&order);
+    next->addChild(probe);
+    probe->runAction(CallFunc::create([&] { order.push_back("action"); }));
+    probe->scheduleUpdate();
+    probe->scheduleOnce([&](float) { order.push_back("timer"); }, 0.0f, "t");
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { order.push_back("input"); return false; };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, probe);
+    runOnMainThread([&] { order.push_back("main thread"); });
+    director()->replaceScene(next);
+    director()->queueTouch(0, 0, Vec2(10, 10));
+    director()->setRenderer(&renderer);
+    engine.step(1);
+    director()->setRenderer(nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"scene change", "input", "main thread", "action", "update", "timer", "draw"}));
+}
+
 TEST_F(DirectorTest, StoppedLoopRunsNoFramesAndRestartsWithOneInterval) {
     engine.runScene(Screen_Layer::createScene("a"));
     uint64_t f = engine.frame();

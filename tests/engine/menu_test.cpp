@@ -140,6 +140,14 @@ TEST_F(MenuTest, AnItemScrolledOutOfItsViewIsNotHit) {
     EXPECT_EQ(aFired_, 1);
 }
 
+TEST_F(MenuTest, AnItemWithoutACallbackTakesTheTapAndDoesNothing) {
+    auto* quiet = MenuItemImage::create("Item.png", "Item_Sel.png", nullptr);
+    quiet->setPosition(320, 800);
+    menu_->addChild(quiet);
+    engine_.tap({320, 800});
+    EXPECT_EQ(layerBegan_, 0) << "still a hit, so still swallowed";
+}
+
 TEST_F(MenuTest, ACallbackMayRemoveTheMenu) {
     a_->setCallback([this](Ref* sender) {
         EXPECT_EQ(sender, a_);
@@ -164,6 +172,8 @@ TEST_F(MenuTest, ImagesCanBeReplacedAtRunTime) {
     a_->setDisabledImage("Btn_Off.png");
     a_->setEnabled(false);
     EXPECT_EQ(a_->getShownImage(), a_->getDisabledImage());
+    a_->setOpacity(100);
+    EXPECT_EQ(a_->getShownImage()->getDisplayedOpacity(), 100) << "the item's fade shows on its image";
 }
 
 }  // namespace

@@ -309,6 +309,7 @@ TEST_F(ParticleTest, EveryGeneratedEmitterLoadsAndEmits) {
         auto* p = ParticleSystem::create(name);
         ASSERT_NE(p, nullptr) << name;
         EXPECT_EQ(Trace::instance().count("missing"), 0u) << name;
+        EXPECT_EQ(p->getTexture() != nullptr, !c.textureFileName.empty()) << name;
         EXPECT_TRUE(p->getDuration() == -1.0f || p->getDuration() > 0.0f) << name;
         scene_->addChild(p);
         engine_.step(30);

@@ -210,6 +210,37 @@ TEST_F(RenderScene, HalfFullBarShowsItsLeftHalf) {
     EXPECT_TRUE(near(at(410, 568), kBlack)) << at(410, 568);
 }
 
+TEST_F(RenderScene, BlendFunctionsComposeWithTheBackdrop) {
+    struct Case {
+        BlendFunc blend;
+        Color4F color;
+        Rgba expected;  // over opaque blue
+    };
+    const Case cases[] = {
+        {BlendFunc::NORMAL, Color4F(1, 0, 0, 0.5f), {128, 0, 128, 255}},
+        {BlendFunc::ADDITIVE, Color4F(1, 0, 0, 1), {255, 0, 255, 255}},
+        {BlendFunc::ADDITIVE, Color4F(1, 0, 0, 0.5f), {128, 0, 255, 255}},
+        {BlendFunc::REPLACE, Color4F(1, 0, 0, 0.5f), {255, 0, 0, 255}},
+        {{BlendFactor::DstColor, BlendFactor::Zero}, Color4F(1, 0, 0.5f, 1), {0, 0, 128, 255}},
+    };
+    auto* backdrop = Sprite::create(writeSolid("blue.png", 640, 1136, kBlue));
+    backdrop->setAnchorPoint({0, 0});
+    scene_->addChild(backdrop);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* d = DrawNode::create();
+        d->setBlendFunc(cases[i].blend);
+        d->drawSolidPoly({{0, 0}, {60, 0}, {60, 60}, {0, 60}}, cases[i].color);
+        d->setPosition(20 + 100 * float(i), 500);
+        scene_->addChild(d);
+    }
+    drawFrame();
+    saveShot("blend_functions");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Rgba got = at(50 + 100 * int(i), 530);
+        EXPECT_TRUE(near(got, cases[i].expected, 3)) << i << " " << got;
+    }
+}
+
 TEST_F(RenderScene, ClippingCutsTheSubtreeToItsRect) {
     auto* clip = ClippingRectangleNode::create(Rect(100, 100, 100, 100));
     auto* big = Sprite::create(writeSolid("big.png", 300, 300));
@@ -326,6 +357,36 @@ TEST_F(RenderScene, ScreenshotWritesTheFrameAsPng) {
     EXPECT_TRUE(near(at(2, 3), kBlack)) << at(2, 3);
 }
 
+TEST_F(RenderScene, UndecodableImageDrawsNothingAndIsReportedOnce) {
+    // A valid header (so the core sizes the sprite) over pixel data that does not decode.
+    std::vector<uint8_t> png = encodePng(16, 16, solidPixels(16, 16, kWhite).data());
+    png.resize(33);
+    png.insert(png.end(), {0, 0, 0, 4, 'I', 'D', 'A', 'T', 1, 2, 3, 4, 0, 0, 0, 0});
+    assets_.write("bad.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    auto* s = Sprite::create("bad.png");
+    EXPECT_EQ(s->getContentSize(), Size(16, 16));
+    s->setPosition(320, 568);
+    scene_->addChild(s);
+    engine_.trace().reset();
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(engine_.trace().count("missing"), 1u);
+    EXPECT_TRUE(near(at(320, 568), kBlack)) << at(320, 568);
+}
+
+TEST_F(RenderScene, ChangedPixelsAreUploadedAgain) {
+    RefPtr<Texture> t(Texture::createFromPixels(4, 4, solidPixels(4, 4, kRed)));
+    auto* s = Sprite::createWithTexture(t.get());
+    s->setScale(10);
+    s->setPosition(320, 568);
+    scene_->addChild(s);
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 568), kRed)) << at(320, 568);
+    t->setPixels(4, 4, solidPixels(4, 4, kBlue));
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 568), kBlue)) << at(320, 568);
+}
+
 TEST_F(RenderScene, UploadsGoWhenTheirTexturesAreFreed) {
     auto* s = Sprite::create(writeSolid("a.png", 8, 8));
     scene_->addChild(s);
@@ -336,6 +397,51 @@ TEST_F(RenderScene, UploadsGoWhenTheirTexturesAreFreed) {
     TextureCache::instance().clear();
     drawFrame();
     EXPECT_EQ(backend_.uploadCount(), before - 1);
+}
+
+// A label made before any rasteriser existed lays itself out again once one draws it.
+TEST_F(DrawingTest, HeadlessLabelLaysOutAgainWhenABackendDrawsIt) {
+    auto* label = Label::createWithTTF("Hello", "no such font.ttf", 40);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 0.55f * 40 * 5);
+    EXPECT_EQ(label->getTextTexture(), nullptr);
+    Scene* scene = Scene::create();
+    scene->addChild(label);
+    engine_.runScene(scene);
+    Backend backend;
+    BackendOptions options;
+    options.offscreen = true;
+    ASSERT_TRUE(backend.open(options));
+    engine_.director()->setRenderer(&backend);
+    engine_.step();
+    EXPECT_NE(label->getTextTexture(), nullptr);
+    EXPECT_NE(label->getContentSize().width, 0.55f * 40 * 5);
+    engine_.director()->setRenderer(nullptr);
+    backend.close();
+}
+
+// The runner may keep the renderer detached and only take shots: they show the scene as it is now.
+TEST_F(DrawingTest, ScreenshotsWithoutAnAttachedRendererShowTheCurrentScene) {
+    Backend backend;
+    BackendOptions options;
+    options.offscreen = true;
+    ASSERT_TRUE(backend.open(options));
+    Scene* scene = Scene::create();
+    auto* s = Sprite::create(writeSolid("w.png", 40, 40));
+    s->setPosition(100, 100);
+    scene->addChild(s);
+    engine_.runScene(scene);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    auto red = [&] { return int(px[(size_t(h - 1 - 100) * size_t(w) + 100) * 4]); };
+    auto blue = [&] { return int(px[(size_t(h - 1 - 100) * size_t(w) + 100) * 4 + 2]); };
+    ASSERT_TRUE(backend.readFrame(px, w, h));
+    EXPECT_EQ(red(), 255);
+    s->setColor(Color3B(0, 0, 255));
+    ASSERT_TRUE(backend.readFrame(px, w, h));
+    EXPECT_EQ(red(), 0);
+    EXPECT_EQ(blue(), 255);
+    EXPECT_TRUE(backend.screenshot(writable_.file("now.png")));
+    backend.close();
 }
 
 // The last resort when no GL context exists: SDL's software renderer, announced in one log line.

@@ -1,6 +1,7 @@
 // The skeleton node in a running scene: its clock, its draw list, per-instance slots and the safe
 // forms for missing data.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,21 @@ TEST_F(SkeletonNodeTest, AMissingPageImageIsReportedOnceAndItsSlotsDrawNothing) 
     auto missing = engine.traceOf("missing");
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].text("name"), "gone.png");
+}
+
+TEST_F(SkeletonNodeTest, AbsurdButFiniteLengthsSaturateInsteadOfOverflowingFloats) {
+    auto atlas = SkeletonAtlas::parse("page tiny.png\nregion body 0 0 64 32\n", kFixtures, "huge.atlas");
+    auto huge = SkeletonReader(atlas).parse(
+        R"({"format": "snug-skeleton 1", "bones": [{"name": "root", "x": 1e300, "scale_x": 1e300}],
+            "slots": [{"name": "a", "bone": "root", "region": "body"}]})",
+        1.0, "huge.json");
+    ASSERT_NE(huge, nullptr);
+    SkeletonNode* node = SkeletonNode::createWithData(huge);
+    scene->addChild(node);
+    EXPECT_EQ(node->getBonePosition("root").x, std::numeric_limits<float>::infinity());
+    auto drawn = quads();
+    ASSERT_EQ(drawn.size(), 1u);
+    for (const DrawVertex& v : drawn[0]) EXPECT_TRUE(std::isinf(v.x)) << v.x;
 }
 
 }  // namespace

@@ -261,3 +261,18 @@ TEST_F(JniTransportTest, ADeepLinkFromAHostThreadReachesTheMainThread) {
 
 }  // namespace
 }  // namespace snug::host
+
+namespace snug::host {
+namespace {
+
+TEST_F(JniTransportTest, InstallingResolvesTheHostClassesAtOnce) {
+    installJniTransport(Vm());
+    EXPECT_TRUE(transport->preloadClass(AppActivityClassName));
+    EXPECT_FALSE(transport->preloadClass("org/nowhere/Missing"));
+    EXPECT_FALSE(env->ExceptionCheck());
+    Answer("CheckConsent", "YES");
+    EXPECT_TRUE(BridgeClass::Get_Consent());  // through the installed transport
+}
+
+}  // namespace
+}  // namespace snug::host
