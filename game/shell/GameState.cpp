@@ -36,6 +36,7 @@ bool Stop_Effect = false;
 bool First_Time_Enter = false;
 bool IS_Deeplink = false;
 bool IS_WINNER = false;
+bool IS_AppOpen_Show = false;
 
 float Full_AD_Delay = 0.0f;
 float Full_Ad_CNT = 0.0f;
@@ -88,6 +89,7 @@ void Reset_Game_State() {
     First_Time_Enter = false;
     IS_Deeplink = false;
     IS_WINNER = false;
+    IS_AppOpen_Show = false;
 
     Full_AD_Delay = 0.0f;
     Full_Ad_CNT = 0.0f;

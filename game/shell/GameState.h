@@ -61,6 +61,7 @@ extern bool Stop_Effect;            // leaving the scene was chosen in the panel
 extern bool First_Time_Enter;       // the main screen ran its first-entry checks in this run; false
 extern bool IS_Deeplink;            // a deep link with a positive level value arrived; false
 extern bool IS_WINNER;              // the picnic duel was won (written by the duel, read by the popup); false
+extern bool IS_AppOpen_Show;        // no rewarded offer, overlay end or review prompt is under way; false
 
 // ---- Advertising timer and rewards -------------------------------------------------------------
 

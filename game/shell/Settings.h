@@ -14,3 +14,6 @@ inline constexpr const char* ConnectivityClassName = "org/snugglebrook/game/Conn
 
 // The privacy-policy page the main screen's privacy button opens in the system browser.
 inline constexpr const char* Privacy_Policy_URL = "https://snugglebrook.example.org/privacy";
+
+// This application's own package identifier: the more-apps lists skip entries that name it.
+inline constexpr const char* Own_Package_Name = "org.snugglebrook.game";
