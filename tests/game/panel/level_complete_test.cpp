@@ -120,10 +120,12 @@ TEST_F(LevelCompleteTest, ReplayReopensTheSameLevelAtOnceAndOnlyOnce) {
 
 TEST_F(LevelCompleteTest, LevelButtonGoesToTheLevelScreen) {
     Open_At(10);
+    host->clearCalls();
     Tap(panel->LC_Level_Btn);
     EXPECT_EQ(Selected_Level, 0);
     EXPECT_EQ(Requests().size(), 1u);
-    EXPECT_EQ(host->callCount("Box_Hide_CallLvl_Complete"), 1);
+    ASSERT_FALSE(host->methodNames().empty());
+    EXPECT_EQ(host->methodNames().front(), "Box_Hide_CallLvl_Complete");
 }
 
 TEST_F(LevelCompleteTest, ColouringBookShowsOnlyOkWhichOpensThePageAgain) {
