@@ -218,6 +218,13 @@ bool Backend::pumpEvents() {
             case SDL_KEYUP:
                 if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kBackKeyCode, false);
                 break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                mouseDown_ = false;
+                app::enterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                app::enterForeground();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncFrameSize();
                 else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -278,9 +285,13 @@ void Backend::render(const DrawList& list) {
     if (!gpu_) return;
     submit(list);
     gpu_->present();
-    // The back buffer is undefined after present; screenshots draw this list again.
-    last_ = list;
-    lastValid_ = true;
+    // The back buffer is undefined after present. Screenshots draw the director's scene afresh;
+    // only a list rendered without one is kept to be drawn again.
+    Director* director = Director::existingInstance();
+    if (!director || !director->getRunningScene()) {
+        last_ = list;
+        lastValid_ = true;
+    }
 }
 
 void Backend::textureFreed(uint64_t id) {
