@@ -184,10 +184,13 @@ void Backend::syncFrameSize() {
     if (!director || !director->getOpenGLView() || !window_) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0) director->getOpenGLView()->setFrameSize(float(w), float(h));
+    View* view = director->getOpenGLView();
+    if (w > 0 && h > 0 && view->getFrameSize() != Size(float(w), float(h))) view->setFrameSize(float(w), float(h));
 }
 
 bool Backend::pumpEvents() {
+    // The view may have been made after open(); touches convert with the window's real size.
+    syncFrameSize();
     bool keepRunning = true;
     Director* director = Director::existingInstance();
     SDL_Event e;
