@@ -393,9 +393,9 @@ void Director::mainLoop(double dt) {
     endPhase();
     phase_ = 8;
     if (renderer_) {
-        DrawList list;
-        buildDrawList(list);
-        renderer_->render(list);
+        buildDrawList(frameList_);
+        renderer_->render(frameList_);
+        frameList_.clear();  // keeps its capacity: the next frame appends without growing again
     }
     phase_ = 0;
     pool::drainDeferred();
