@@ -20,9 +20,7 @@ class ParticleSystem;
 class ProgressTimer;
 class Touch;
 class Event;
-namespace skeleton {
 class SkeletonNode;
-}
 }  // namespace snug
 
 class Hand_Indication;
@@ -101,7 +99,7 @@ public:
     snug::ProgressTimer* Progress_Bar = nullptr;
     Hand_Indication* Hand = nullptr;
     Setting_Panel* STN = nullptr;
-    snug::skeleton::SkeletonNode* Puppy_Skeleton = nullptr;
+    snug::SkeletonNode* Puppy_Skeleton = nullptr;
 
     // Own state.
     int Beep_Number = 91;
@@ -155,4 +153,37 @@ public:
     snug::Sprite* Clock_Hand1 = nullptr;
     snug::Sprite* Clock_Hand2 = nullptr;
     snug::Sprite* Clock_Middle = nullptr;
+
+private:
+    void Build_Scene();
+    void Slide_In(snug::Node* node, float delay, float dx, bool callAndShow = true);
+    void Slide_Out(snug::Node* node, float delay, float dx, bool sound, bool show);
+    // Call `method` once after `delay` seconds; a pending call with the same key is replaced.
+    void Schedule(void (PuppySurgery_View::*method)(), float delay, const char* key);
+    bool Gate_Busy() const;
+    bool Tool_Hit(const snug::Sprite* tool, int step, bool needVisible) const;
+    void Began_Group1(snug::Vec2 machinePoint);
+    void Began_Group2(snug::Vec2 popupPoint);
+    void Began_Group3();
+    void Began_Group4(snug::Vec2 machinePoint);
+    void Began_Bandage_Removal();
+    void Pick_Ice();
+    // The tool of the current step (what a fly-back returns to), or nullptr.
+    snug::Sprite* Step_Tool() const;
+    static float Fly_Back_Seconds(snug::Vec2 from, snug::Vec2 to);
+    void Reset_Tail();
+    void Hide_Hand();
+    void Play_Loop(const char* animation);
+    void Play_Dog_Sound();
+    void Arrow_Near(snug::Vec2 at);
+    void Arrow_Wide(snug::Vec2 at);
+    // A node's position in this layer's space, whatever its parent.
+    snug::Vec2 Layer_Position(const snug::Node* node) const;
+    snug::Rect Carry_Box() const;
+    snug::Rect Spot_Rect(const snug::Node* node);
+    void Accept();
+    void Miss(float hintDelay);
+    void Next_Step_In(float seconds);
+    void Place_In_Popup(snug::Sprite* tool, snug::Sprite* shown);
+    bool All_Holes_At(int tag) const;
 };
