@@ -22,7 +22,8 @@
 //
 // Trace: every change of the running scene records `scene` {"name": the scene's trace name (its main
 // layer's class), "op": run|replace|push|pop|replace_all, "fade": seconds (0 when plain)}; the end
-// of a fade records `transition_end` {"name"}; end() records `end`.
+// of a fade records `transition_end` {"name"}; end() records `end`; every accepted request records
+// `scene_request` {"op", "fade"} when it is made.
 #pragma once
 
 #include <cstdint>

@@ -230,7 +230,8 @@ public:
     void schedule(TimerCallback callback, const std::string& key);
     // Every `interval` seconds (0 = every frame); at most once per frame.
     void schedule(TimerCallback callback, float interval, const std::string& key);
-    // `repeat` extra times after the first (kRepeatForever = until unscheduled), first after `delay`.
+    // `repeat` extra times after the first (kRepeatForever = until unscheduled); the first fire
+    // after `delay` seconds, or after one interval when `delay` is 0.
     void schedule(TimerCallback callback, float interval, uint32_t repeat, float delay, const std::string& key);
     // Once after `delay` seconds (0 = next frame).
     void scheduleOnce(TimerCallback callback, float delay, const std::string& key);

@@ -38,8 +38,8 @@ public:
     ~Scheduler();
 
     // Every `interval` seconds (0 = every frame), `repeat` extra times after the first
-    // (0xFFFFFFFF = until cancelled), the first one after `delay` (+ interval when delay is 0 and
-    // interval > 0, as an ordinary interval timer waits one interval).
+    // (0xFFFFFFFF = until cancelled); the first fire comes after `delay` seconds, or after one
+    // interval when `delay` is 0.
     void schedule(SchedulerCallback callback, Node* target, double interval, uint32_t repeat, double delay,
                   const std::string& key);
     // Once after `delay` seconds (0 = next frame).

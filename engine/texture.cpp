@@ -98,23 +98,17 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-Texture* TextureCache::load(std::string_view name) { return loadImpl(name, true); }
-
-Texture* TextureCache::loadQuiet(std::string_view name) { return loadImpl(name, false); }
-
-Texture* TextureCache::loadImpl(std::string_view name, bool reportMissing) {
+Texture* TextureCache::load(std::string_view name) {
     std::string path = resolveImage(name);
     if (path.empty()) {
-        if (reportMissing) traceMissing(name, "texture");
+        traceMissing(name, "texture");
         return nullptr;
     }
     if (auto hit = find(path)) return hit;
     int w = 0, h = 0;
     if (!readPngSize(path, w, h)) {
-        if (reportMissing) {
-            log("texture: %s is not a readable PNG", path.c_str());
-            traceMissing(name, "texture");
-        }
+        log("texture: %s is not a readable PNG", path.c_str());
+        traceMissing(name, "texture");
         return nullptr;
     }
     Texture* texture = Texture::createFromFile(path, w, h);
@@ -137,7 +131,10 @@ void TextureCache::clear() { entries_.clear(); }
 
 size_t TextureCache::size() const { return entries_.size(); }
 
-void resetTextures() { TextureCache::instance().clear(); }
+void resetTextures() {
+    TextureCache::instance().clear();
+    detail::resetRenderTextureWarning();
+}
 
 // ---- PNG ------------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,8 +78,9 @@ public:
     // ----- slots and bones -----------------------------------------------------------------------
     // The slot of that name, or null (the game then skips it).
     SkeletonSlot* findSlot(std::string_view name);
-    // Every slot, in draw order.
-    std::vector<SkeletonSlot>& getSlots() { return slots_; }
+    // Every slot, in draw order (the set is fixed: handles stay valid for the node's life).
+    std::span<SkeletonSlot> getSlots() { return slots_; }
+    std::span<const SkeletonSlot> getSlots() const { return slots_; }
     // The region a slot shows now ("" for none or an unknown slot).
     std::string getSlotRegion(std::string_view slotName) const;
     // A bone's origin in the node's space (its content space), or NaN for an unknown bone.
@@ -95,6 +97,7 @@ public:
     ~SkeletonNode() override;
     bool init() override;
     void onEnter() override;
+    void cleanup() override;
     void draw(DrawList& list, const Affine& world, const DrawState& state) override;
     std::string className() const override { return "SkeletonNode"; }
 
@@ -116,6 +119,7 @@ private:
     std::vector<SkeletonSlot> slots_;
     mutable SkeletonPose pose_;
     mutable bool poseDirty_ = true;
+    bool engineUpdateScheduled_ = false;
     std::vector<PageTexture> pages_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/button.h"
 #include "engine/event.h"
+#include "engine/menu.h"
 #include "tests/engine/widget_fixture.h"
 
 namespace snug {
@@ -142,6 +143,41 @@ TEST_F(ScrollViewTest, ADragPastTenUnitsCancelsTheButtonAndMovesTheContent) {
     engine_.touchMove({303, 508 + (oy() + 1200)});
     engine_.touchUp({303, 508 + (oy() + 1200)});
     EXPECT_EQ(events.back(), Type::ENDED) << "a small wobble is still a tap";
+}
+
+TEST_F(ScrollViewTest, TakeoverCountsMovementAlongTheScrollingAxesOnly) {
+    using D = ScrollView::Direction;
+    struct Case { D direction; Vec2 move; bool takes; };
+    const Case cases[] = {
+        {D::VERTICAL, {0, 11}, true},      {D::VERTICAL, {50, 0}, false},  {D::VERTICAL, {0, -10}, false},
+        {D::HORIZONTAL, {-11, 0}, true},   {D::HORIZONTAL, {0, 80}, false}, {D::BOTH, {8, 8}, true},
+        {D::BOTH, {7, 7}, false},          {D::NONE, {0, 200}, false},
+    };
+    sv_->setInnerContainerSize(Size(1200, 1800));
+    for (const Case& c : cases) {
+        sv_->setDirection(c.direction);
+        sv_->jumpToPercentVertical(50);
+        sv_->jumpToPercentHorizontal(50);
+        engine_.touchDown({300, 500});
+        engine_.touchMove(Vec2(300, 500) + c.move);
+        EXPECT_EQ(sv_->isDragging(), c.takes) << int(c.direction) << " " << c.move.x << "," << c.move.y;
+        engine_.touchUp(Vec2(300, 500) + c.move);
+    }
+}
+
+TEST_F(ScrollViewTest, ADragOverAMenuItemDoesNotActivateIt) {
+    int fired = 0;
+    auto* item = MenuItemImage::create("Item.png", "Item_Sel.png", [&](Ref*) { ++fired; });
+    item->setPosition(200, 1500);
+    auto* menu = Menu::create(item, nullptr);
+    menu->setContentSize(Size(400, 1800));
+    sv_->addChild(menu);
+    sv_->jumpToTop();
+    engine_.drag({{300, 500}, {300, 520}, {300, 500}}, 4);
+    EXPECT_EQ(fired, 0) << "released over the item, but the drag was the view's";
+    EXPECT_FALSE(item->isSelected());
+    engine_.tap({300, 500});
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(ScrollViewTest, TouchesOnEmptyPartsReachTheListenersBelowButButtonsSwallow) {

@@ -1,0 +1,134 @@
+#include "game/screens/Loading_Screen.h"
+
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/progress.h"
+#include "engine/sprite.h"
+#include "game/panel/Effect_Helpers.h"
+#include "game/screens/MainScreen.h"
+#include "game/shell/BridgeClass.h"
+#include "game/shell/Connectivity.h"
+#include "game/shell/GameState.h"
+#include "game/shell/Language.h"
+#include "game/shell/PuppySkeleton.h"
+
+using namespace snug;
+
+namespace {
+
+constexpr float kTickSeconds = 0.1f;
+constexpr int kLastCount = 101;  // the tick that passes 100 ends the count
+constexpr float kCaptionFrameSeconds = 1.0f;
+constexpr float kFadeSeconds = 1.0f;
+const Color3B kLabelOutline{97, 133, 24};
+
+std::string captionFrame(int frame) {
+    return formatText("LD_Loading_%d_%d.png", Selected_Language, frame);
+}
+
+}  // namespace
+
+Scene* Loading_Screen::createScene() {
+    auto* scene = Scene::create();
+    if (auto* layer = Loading_Screen::create()) scene->addChild(layer);
+    return scene;
+}
+
+Loading_Screen* Loading_Screen::create() { return createNode<Loading_Screen>(); }
+
+bool Loading_Screen::init() {
+    if (!Layer::init()) return false;
+    Multi_Language_Call();
+    BridgeClass::Hide_Banner_Box_Ad();
+    audio().stopAllEffects();
+    buildNodes();
+    setScale(Max_ScaleX, Max_ScaleY);
+    scheduleOnce(&Loading_Screen::Enter_Effect, 0.1f);
+    return true;
+}
+
+void Loading_Screen::buildNodes() {
+    background_ = Sprite::create("LD_BG.png");
+    background_->setPosition(320, 568);
+    addChild(background_, 0);
+
+    title_ = Sprite::create("MS_Title_1.png");
+    title_->setPosition(320, 680);
+    title_->setScale(Item_Scale);
+    addChild(title_, 0);
+    Scale_In_out(title_, 0, -1);
+    title_->setTexture(formatText("MS_Title_%d.png", Selected_Language));
+
+    barFrame_ = Sprite::create("LD_Progress_Back.png");
+    barFrame_->setPosition(320, 500);
+    barFrame_->setScale(Item_Scale);
+    addChild(barFrame_, 0);
+
+    Sprite* fill = Sprite::createOrNull("LD_Progress_Up.png");
+    if (!fill) fill = Sprite::create();
+    bar_ = ProgressTimer::create(fill);
+    bar_->setType(ProgressTimer::Type::BAR);
+    bar_->setMidpoint(Vec2(0, 1));
+    bar_->setBarChangeRate(Vec2(1, 0));
+    const Size frameSize = barFrame_->getContentSize();
+    bar_->setPosition(frameSize.width / 2, frameSize.height / 2);
+    bar_->setPercentage(0);
+    barFrame_->addChild(bar_, 0);
+
+    caption_ = Sprite::create(captionFrame(1));
+    caption_->setPosition(320, 418);
+    caption_->setScale(0.8f);
+    addChild(caption_, 0);
+
+    percentLabel_ = Label::createWithTTF("0%", "ARLRDBD_0.TTF", 50);
+    percentLabel_->setTextColor(Color4B(255, 255, 255, 255));
+    percentLabel_->enableBold();
+    percentLabel_->enableOutline(Color4B(kLabelOutline.r, kLabelOutline.g, kLabelOutline.b, 255), 3);
+    percentLabel_->setPosition(320, 338);
+    percentLabel_->setVisible(false);
+    addChild(percentLabel_, 0);
+}
+
+void Loading_Screen::Enter_Effect(float) {
+    Load_Puppy_Skeletons();
+    schedule(&Loading_Screen::progress_done, kTickSeconds);
+}
+
+bool Loading_Screen::Consent_Gate_Open() {
+    if (BridgeClass::Get_Consent()) return true;
+    // Without an answer from the connectivity query the count goes on, as it does offline.
+    const std::optional<bool> online = Connectivity_Query();
+    return !(online && *online);
+}
+
+void Loading_Screen::startCaptionAnimation() {
+    auto frame = [this](int n) { return CallFunc::create([this, n] { caption_->setTexture(captionFrame(n)); }); };
+    caption_->runAction(RepeatForever::create(Sequence::create(
+        DelayTime::create(kCaptionFrameSeconds), frame(2), DelayTime::create(kCaptionFrameSeconds), frame(3),
+        DelayTime::create(kCaptionFrameSeconds), frame(4), DelayTime::create(kCaptionFrameSeconds), frame(1),
+        nullptr)));
+}
+
+void Loading_Screen::progress_done(float) {
+    if (!Consent_Gate_Open()) return;
+    if (caption_->getNumberOfRunningActions() == 0) {
+        percentLabel_->setVisible(true);
+        startCaptionAnimation();
+    }
+    ++count_;
+    bar_->setPercentage(static_cast<float>(count_));
+    percentLabel_->setString(formatText("%d%%", count_));
+    if (count_ < kLastCount) return;
+    unschedule(&Loading_Screen::progress_done);
+    percentLabel_->setVisible(false);
+    BridgeClass::Firebase_Data_Print();
+    scheduleOnce(&Loading_Screen::Replacescene, 0.3f);
+}
+
+void Loading_Screen::Replacescene(float) {
+    caption_->stopAllActions();
+    Director::getInstance()->replaceSceneWithFade(MainScreen::createScene(), kFadeSeconds);
+}

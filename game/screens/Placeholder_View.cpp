@@ -1,0 +1,83 @@
+#include "game/screens/Placeholder_View.h"
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/event.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "game/shell/GameState.h"
+#include "game/shell/SceneRegistry.h"
+
+using namespace snug;
+
+namespace {
+constexpr float kFadeSeconds = 1.0f;
+// Stands for the colouring book's page grid, which has no level number of its own.
+constexpr int kPageGrid = -100;
+}
+
+Scene* Placeholder_View::createScene(int level) {
+    auto* scene = Scene::create();
+    scene->setTraceName(formatText("Placeholder_View_%d", level));
+    if (auto* layer = Placeholder_View::create(level)) scene->addChild(layer);
+    return scene;
+}
+
+Scene* Placeholder_View::createPageGrid() {
+    auto* scene = Scene::create();
+    scene->setTraceName("Placeholder_Colorpage_Level_Screen");
+    if (auto* layer = Placeholder_View::create(kPageGrid)) scene->addChild(layer);
+    return scene;
+}
+
+Placeholder_View* Placeholder_View::create(int level) { return createNode<Placeholder_View>(level); }
+
+bool Placeholder_View::init() {
+    if (!Layer::init()) return false;
+    PopupOpen = false;
+    auto* background = Sprite::create("LS_BG.png");
+    background->setPosition(320, 568);
+    addChild(background);
+
+    std::string text = "Colouring pages";
+    if (level_ != kPageGrid) {
+        text = formatText("Level %d", level_);
+        if (const Scene_Entry* entry = Scene_Entry_For_Level(level_)) text += formatText("\n%s", entry->name);
+        if (level_ == 12) text += formatText("\npage %d", Selected_color_Level);
+    }
+    auto* label = Label::createWithTTF(text, "Apple Days.ttf", 56);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->enableOutline(Color4B(60, 60, 60, 255), 3);
+    label->setPosition(320, 640);
+    addChild(label, 1);
+
+    back_ = Sprite::create("BT_Previous.png");
+    back_->setPosition(320, 300);
+    back_->setScale(Item_Scale);
+    addChild(back_, 1);
+
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setScale(Max_ScaleX, Max_ScaleY);
+    return true;
+}
+
+bool Placeholder_View::onTouchBegan(Touch* touch, Event*) {
+    if (leaving_ || PopupOpen) return true;
+    if (!back_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) return true;
+    leaving_ = true;
+    getEventDispatcher()->setEnabled(false);
+    back_->runAction(Sequence::create(ScaleTo::create(0.15f, Item_Scale - 0.1f), ScaleTo::create(0.15f, Item_Scale),
+                                      CallFunc::create([] {
+                                          Selected_Level = 0;
+                                          if (auto* scene = Create_Scene_For_Level(0))
+                                              Director::getInstance()->replaceScene(
+                                                  TransitionFade::create(kFadeSeconds, scene));
+                                      }),
+                                      nullptr));
+    return true;
+}

@@ -1,0 +1,34 @@
+// The stand-in for an activity that is not built yet: it shows the level's number (and, for the
+// colouring book, the page) and a button back to the level screen, so every level button works.
+#pragma once
+
+#include "engine/node.h"
+
+namespace snug {
+class Touch;
+class Event;
+class Sprite;
+}  // namespace snug
+
+class Placeholder_View : public snug::Layer {
+public:
+    // A new scene for `level`, traced as "Placeholder_View_<level>" (e.g. "Placeholder_View_7").
+    static snug::Scene* createScene(int level);
+    // The colouring book's page grid while it is not built, traced as "Placeholder_Colorpage_Level_Screen".
+    static snug::Scene* createPageGrid();
+    static Placeholder_View* create(int level);
+    bool init() override;
+
+    int level() const { return level_; }
+    snug::Sprite* backButton() const { return back_; }
+
+private:
+    explicit Placeholder_View(int level) : level_(level) {}
+    template <class T, class... Args>
+    friend T* snug::createNode(Args&&... args);
+    bool onTouchBegan(snug::Touch* touch, snug::Event* event);
+
+    int level_;
+    snug::Sprite* back_ = nullptr;
+    bool leaving_ = false;
+};

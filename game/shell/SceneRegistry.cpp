@@ -1,0 +1,59 @@
+#include "game/shell/SceneRegistry.h"
+
+#include <array>
+
+#include "engine/log.h"
+#include "engine/node.h"
+#include "game/screens/Character_Selection.h"
+#include "game/screens/LevelScreen.h"
+#include "game/screens/MainScreen.h"
+#include "game/screens/Placeholder_View.h"
+
+namespace {
+
+template <int Level>
+snug::Scene* placeholder() {
+    return Placeholder_View::createScene(Level);
+}
+
+// One row per level. An activity, once built, puts its createScene here and clears `placeholder`.
+constexpr std::array<Scene_Entry, 16> kScenes = {{
+    {-2, "Character_Selection", &Character_Selection::createScene, false},
+    {-1, "MainScreen", &MainScreen::createScene, false},
+    {0, "LevelScreen", &LevelScreen::createScene, false},
+    {1, "Rescue_View", &placeholder<1>, true},
+    {2, "Home_Making", &placeholder<2>, true},
+    {3, "Dressup_View", &placeholder<3>, true},
+    {4, "Teeth_Cleaning_View", &placeholder<4>, true},
+    {5, "PuppySurgery_View", &placeholder<5>, true},
+    {6, "PuppyEating_View", &placeholder<6>, true},
+    {7, "Puppy_Bath_View", &placeholder<7>, true},
+    {8, "Sleeping_View", &placeholder<8>, true},
+    {9, "Dream_View", &placeholder<9>, true},
+    {10, "PlayGround", &placeholder<10>, true},
+    {11, "Picnic_View", &placeholder<11>, true},
+    {12, "ColorPage_View", &placeholder<12>, true},
+    {13, "New_Dressup_View", &placeholder<13>, true},
+}};
+
+}  // namespace
+
+std::span<const Scene_Entry> All_Scene_Entries() { return kScenes; }
+
+const Scene_Entry* Scene_Entry_For_Level(int level) {
+    for (const auto& entry : kScenes) {
+        if (entry.level == level) return &entry;
+    }
+    return nullptr;
+}
+
+snug::Scene* Create_Scene_For_Level(int level) {
+    const Scene_Entry* entry = Scene_Entry_For_Level(level);
+    if (!entry) {
+        snug::log("scenes: no scene for level %d", level);
+        return nullptr;
+    }
+    return entry->create();
+}
+
+snug::Scene* Create_Colorpage_Level_Screen() { return Placeholder_View::createPageGrid(); }

@@ -1,0 +1,153 @@
+// The headless runner end to end, with a small stand-in game so the runner's own behaviour (script
+// commands, trace, determinism, misuse) is tested apart from the real game's screens.
+#include "app/runner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/event.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/store.h"
+#include "engine/testing/temp_dir.h"
+
+namespace snug::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Logs every touch it hears, writes the store on a tap, and opens a second scene on a back key.
+class Tiny_Layer : public Layer {
+public:
+    SNUG_CREATE_FUNC(Tiny_Layer);
+    bool init() override {
+        if (!Layer::init()) return false;
+        auto* touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [](Touch* t, Event*) {
+            log("began %.0f %.0f", t->getLocation().x, t->getLocation().y);
+            return true;
+        };
+        touch->onTouchEnded = [](Touch* t, Event*) {
+            log("ended %.0f %.0f draw %d", t->getLocation().x, t->getLocation().y, randomInt(1, 1000));
+            Store::shared().setInt("taps", Store::shared().getInt("taps") + 1);
+        };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [](int code, Event*) {
+            auto* scene = Scene::create();
+            scene->addChild(Second_Layer::create());
+            Director::getInstance()->replaceSceneWithFade(scene, 0.5f);
+        };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    }
+    class Second_Layer : public Layer {
+    public:
+        SNUG_CREATE_FUNC(Second_Layer);
+    };
+};
+
+class Tiny_App : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto* d = Director::getInstance();
+        d->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
+        auto* scene = Scene::create();
+        scene->addChild(Tiny_Layer::create());
+        d->runWithScene(scene);
+        return true;
+    }
+};
+
+AppFactory tinyApp() {
+    return [] { return std::unique_ptr<Application>(new Tiny_App()); };
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override { setLogSink([](std::string_view) {}); }
+    void TearDown() override { setLogSink(nullptr); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = fs::path(dir_.path()) / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    Options headless(const fs::path& script, const std::string& tag) {
+        Options o;
+        o.headless = true;
+        o.scriptFile = script.string();
+        o.dataDir = (fs::path(dir_.path()) / ("data-" + tag)).string();
+        o.traceFile = (fs::path(dir_.path()) / ("trace-" + tag + ".jsonl")).string();
+        o.assetsDir = dir_.path();
+        o.seed = 7;
+        return o;
+    }
+    testing::TempDir dir_;
+};
+
+TEST_F(RunnerTest, ScriptDrivesTouchesKeysStoreAndScenesIntoTheTrace) {
+    auto script = write("a.play", "wait 0.1\ntap 320 568\nstate\nkey back\nwait 1\n");
+    Options o = headless(script, "a");
+    ASSERT_EQ(runHeadless(o, tinyApp()), 0);
+    std::string trace = readAll(o.traceFile);
+    EXPECT_NE(trace.find(R"("ev":"log","msg":"began 320 568")"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("ev":"store","key":"taps")"), std::string::npos);
+    EXPECT_NE(trace.find(R"("ev":"state","Selected_Level":)"), std::string::npos);
+    EXPECT_NE(trace.find(R"("ev":"scene","name":"Second_Layer")"), std::string::npos) << trace;
+    // The orderly end flushes what the game set.
+    EXPECT_TRUE(fs::exists(fs::path(o.dataDir) / "store.kv"));
+}
+
+TEST_F(RunnerTest, SameScriptAndSeedGiveTheSameTraceByteForByte) {
+    auto script = write("b.play", "tap 100 100\ndrag 10 10 600 1100 0.3\ntap 5 5\nwait 0.5\n");
+    Options first = headless(script, "1");
+    Options second = headless(script, "2");
+    ASSERT_EQ(runHeadless(first, tinyApp()), 0);
+    ASSERT_EQ(runHeadless(second, tinyApp()), 0);
+    std::string a = readAll(first.traceFile), b = readAll(second.traceFile);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(RunnerTest, MisuseExitsWithOneMessageAndWritesNothing) {
+    struct Case {
+        std::string script;  // empty: the script file does not exist
+        std::string hostJson;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"wait 1\ntap one two\n", ""},
+        {"wait 1\n", "{not json"},
+        {"wait 1\n", "[1, 2]"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string tag = "bad" + std::to_string(n++);
+        fs::path script = c.script.empty() ? fs::path(dir_.path()) / "absent.play" : write(tag + ".play", c.script);
+        Options o = headless(script, tag);
+        o.traceFile.clear();
+        if (!c.hostJson.empty()) o.hostFile = write(tag + ".json", c.hostJson).string();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(runHeadless(o, tinyApp()), 2) << tag;
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("snugglebrook: ", 0), 0u) << err;
+        EXPECT_FALSE(fs::exists(o.dataDir)) << tag;
+    }
+}
+
+}  // namespace
+}  // namespace snug::app
