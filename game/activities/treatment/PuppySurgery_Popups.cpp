@@ -50,12 +50,12 @@ void PuppySurgery_View::Create_XrayPopup() {
 
 void PuppySurgery_View::Open_XrayPopup() {
     Xray_Popup->runAction(EaseBackOut::create(ScaleTo::create(1.0f, Item_Scale)));
-    Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.1f, "Tool_Entry_Exit");
+    Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.1f, Key_Tool_Entry_Exit);
 }
 
 void PuppySurgery_View::Close_XrayPopup() {
     Xray_Popup->runAction(EaseBackIn::create(ScaleTo::create(1.0f, 0.0f)));
-    Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.1f, "Tool_Entry_Exit");
+    Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.1f, Key_Tool_Entry_Exit);
 }
 
 void PuppySurgery_View::Create_ClockPopup() {
@@ -91,5 +91,5 @@ void PuppySurgery_View::Close_ClockPopup() {
     Clock_Watch->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0.0f)),
                                             CallFunc::create([this] { Clock_Black->setOpacity(0); }), nullptr));
     Step_CNT = 19;
-    Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, "Tool_Entry_Exit");
+    Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, Key_Tool_Entry_Exit);
 }

@@ -24,9 +24,6 @@ using namespace surgery;
 
 namespace {
 
-constexpr const char* kToolIndication = "Tool_Indication";
-constexpr const char* kToolEntryExit = "Tool_Entry_Exit";
-
 // (minX, minY, third, h): `third` is an x coordinate used as the width.
 Rect Strip(const Rect& box, float third, float h) { return {box.getMinX(), box.getMinY(), third, h}; }
 
@@ -43,7 +40,7 @@ Rect PuppySurgery_View::Spot_Rect(const Node* node) {
 }
 
 void PuppySurgery_View::Accept() {
-    Hide_Hand();
+    Hide_Hand_Pieces();
     audio().stopEffect(Loop_Sound_ID);
     if (STN) STN->Show_All_Btn();
     IS_Tool_Hold = false;
@@ -51,11 +48,11 @@ void PuppySurgery_View::Accept() {
 
 void PuppySurgery_View::Miss(float hintDelay) {
     Tool_End();
-    Schedule(&PuppySurgery_View::Tool_Indication, hintDelay, kToolIndication);
+    Schedule(&PuppySurgery_View::Tool_Indication, hintDelay, Key_Tool_Indication);
 }
 
 void PuppySurgery_View::Next_Step_In(float seconds) {
-    Schedule(&PuppySurgery_View::Tool_Entry_Exit, seconds, kToolEntryExit);
+    Schedule(&PuppySurgery_View::Tool_Entry_Exit, seconds, Key_Tool_Entry_Exit);
 }
 
 // ---- Step 3: stethoscope ---------------------------------------------------------------------

@@ -28,13 +28,6 @@ using namespace surgery;
 
 namespace {
 
-// Timer keys: one pending call per key, so rescheduling restarts the wait instead of doubling it.
-constexpr const char* kToolEntryExit = "Tool_Entry_Exit";
-constexpr const char* kToolIndication = "Tool_Indication";
-constexpr const char* kTapIndication = "Tap_Indication";
-constexpr const char* kTouchEnable = "Touch_Enable";
-constexpr const char* kViewDone = "View_Done";
-
 Sprite* makeSprite(Node* parent, const char* image, Vec2 at, float scale = 1.0f, int z = 0) {
     Sprite* s = Sprite::create(image);
     s->setPosition(at);
@@ -62,81 +55,36 @@ Scene* PuppySurgery_View::createScene() {
     return scene;
 }
 
-PuppySurgery_View::~PuppySurgery_View() = default;
-
-bool PuppySurgery_View::init() {
-    if (!Layer::init()) return false;
-    Direction = 1;
-    IS_Print = true;
-    Touch_End_CNT = 1;
-    Step_CNT = -1;
-
-    Hand = new Hand_Indication();
-    if (Hand->init()) {
-        Hand->autorelease();
-        addChild(Hand, 3);
-    } else {
-        delete Hand;
-        Hand = nullptr;
-    }
-    STN = Setting_Panel::create();
-    if (STN) addChild(STN, 3);
-    if (FIRST_SESSION) {
-        FIRST_SESSION = false;
-        Progress_Done_VAL = true;
-    } else if (STN) {
-        STN->Loading_AD_Screen_Show(false);
-    }
-
-    Build_Scene();
-
-    Progress_Back = Sprite::create("LD_Progress_Back.png");
-    Progress_Back->setPosition(kProgressBackX + Max_Gap_WIDTH, kProgressBackY);
-    Progress_Back->setScale(Item_Scale - 0.15f);
-    Progress_Back->setRotation(90);
-    Progress_Back->setName("CLOSE");
-    addChild(Progress_Back);
-    Progress_Back->setVisible(false);
-    Progress_Back->setOpacity(0);
-    Progress_Bar = ProgressTimer::create(Sprite::create("LD_Progress_Up.png"));
-    Progress_Bar->setType(ProgressTimer::Type::BAR);
-    Progress_Bar->setPosition(Progress_Back->getContentSize().width / 2, Progress_Back->getContentSize().height / 2);
-    Progress_Bar->setBarChangeRate({1, 0});
-    Progress_Bar->setMidpoint({1, 0});
-    Progress_Bar->setPercentage(0);
-    Progress_Back->addChild(Progress_Bar);
-
-    Carry_Sprite = Sprite::create();
-    Carry_Sprite->setAnchorPoint({0.5f, 0.5f});
-    Carry_Sprite->setScale(Item_Scale);
-    addChild(Carry_Sprite, 2);
-    Ice_Particle = ParticleSystem::create("Ice_Cube_Particle.plist");
-    if (Ice_Particle) {
-        Ice_Particle->setPosition(kIceParticleAt);
-        Carry_Sprite->addChild(Ice_Particle, -1);
-        Ice_Particle->stopSystem();
-    }
-
-    auto* touch = EventListenerTouchOneByOne::create();
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
-
-    setAnchorPoint({0.5f, 0.5f});
-    setScale(Max_ScaleX, Max_ScaleY);
-    if (STN) STN->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
-
-    scheduleUpdate();
-    scheduleOnce([this](float) { Preload_Sound(); }, kPreloadDelay, "Preload_Sound");
-    const bool longStart = Progress_Done_VAL;
-    scheduleOnce([this](float) { Enter_Effect(); }, longStart ? 2.5f : 0.5f, "Enter_Effect");
-    scheduleOnce([this](float) { Tool_Entry_Exit(); }, longStart ? 3.0f : 1.0f, kToolEntryExit);
-    Progress_Done_VAL = false;
-    return true;
+// The surgery's values for the shared machinery; what it does not name keeps the defaults.
+static Level_Config Surgery_Config() {
+    Level_Config c;
+    c.preloadDelay = kPreloadDelay;
+    c.hasProgress = true;
+    c.progressOffset = {kProgressBackX, kProgressBackY};
+    c.progressZ = 0;
+    c.flyBackMinimum = kFlyBackMinimum;
+    Tool_Change& t = c.toolChange;
+    t.carryDelay = 0.5f;
+    t.carryMove = {1200, 0};
+    t.carryTime = kSlideSeconds;
+    t.carryEased = true;
+    t.outDelay = 0.5f;
+    t.outMove = {kSlide, 0};
+    t.outTime = kSlideSeconds;
+    t.outEased = true;
+    t.inDelay = 1.5f;
+    t.inMove = {-kSlide, 0};
+    t.inTime = kSlideSeconds;
+    t.inEased = true;
+    t.reArm = 2.5f;
+    return c;
 }
 
-void PuppySurgery_View::Build_Scene() {
+PuppySurgery_View::PuppySurgery_View() : Level_View(Surgery_Config()) {}
+
+PuppySurgery_View::~PuppySurgery_View() = default;
+
+void PuppySurgery_View::Build_Nodes() {
     BG_Sprite = makeSprite(this, "PSV_BG.png", {320, 568});
 
     Puppy_Skeleton = Create_Puppy_Skeleton();
@@ -200,19 +148,22 @@ void PuppySurgery_View::Build_Scene() {
     Cloth_Tool->setRotation(95);
 }
 
-void PuppySurgery_View::Preload_Sound() {
-    for (const char* s : kPatternSounds) audio().preloadEffect(s);
-    for (const char* s : kSceneSounds) audio().preloadEffect(s);
+void PuppySurgery_View::Build_After_Carry() {
+    Ice_Particle = ParticleSystem::create("Ice_Cube_Particle.plist");
+    if (!Ice_Particle) return;
+    Ice_Particle->setPosition(kIceParticleAt);
+    Carry_Sprite->addChild(Ice_Particle, -1);
+    Ice_Particle->stopSystem();
+}
+
+std::vector<std::string> PuppySurgery_View::Scene_Sounds() const {
+    return {std::begin(kSceneSounds), std::end(kSceneSounds)};
 }
 
 void PuppySurgery_View::Unload_Sound() {
     for (const char* s : kPatternSounds) audio().unloadEffect(s);
     for (const char* s : kSceneSounds) audio().unloadEffect(s);
 }
-
-void PuppySurgery_View::Enter_Effect() {}
-
-void PuppySurgery_View::update(float) {}
 
 void PuppySurgery_View::Enter_All_Slot_Maintain() { ::Enter_All_Slot_Maintain(Puppy_Skeleton); }
 
@@ -238,8 +189,8 @@ void PuppySurgery_View::Slide_Out(Node* node, float delay, float dx, bool sound,
                                      EaseBackIn::create(MoveBy::create(kSlideSeconds, {dx, 0})), nullptr));
 }
 
-void PuppySurgery_View::Schedule(void (PuppySurgery_View::*method)(), float delay, const char* key) {
-    scheduleOnce([this, method](float) { (this->*method)(); }, delay, key);
+void PuppySurgery_View::Schedule(void (PuppySurgery_View::*method)(), float delay, const std::string& key) {
+    After(delay, key, static_cast<void (Level_View::*)()>(method));
 }
 
 void PuppySurgery_View::Tool_Entry_Exit() {
@@ -248,20 +199,20 @@ void PuppySurgery_View::Tool_Entry_Exit() {
     switch (old) {
         case -1:
             Slide_In(Monitor_Sprite, 0, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.0f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 1.0f, Key_Tool_Indication);
             break;
         case 0:
-            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, Key_Tool_Indication);
             break;
         case 1:
             Play_Sad_Animation();
             Slide_Out(Monitor_Sprite, 0.5f, kSlide, true, true);
-            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.5f, kToolEntryExit);
+            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.5f, Key_Tool_Entry_Exit);
             break;
         case 2:
             Slide_In(Side_Panel, 0.5f, -kSlide, false);
             Slide_In(Heartbeat_Tool, 0.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
             break;
         case 3:
             Play_Sad_Animation();
@@ -280,7 +231,7 @@ void PuppySurgery_View::Tool_Entry_Exit() {
         case 6:
             Slide_In(Side_Panel, 0.5f, -kSlide);
             Slide_In(Ice_Tool, 0.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
             break;
         case 7:
             Play_Sad_Animation();
@@ -291,22 +242,22 @@ void PuppySurgery_View::Tool_Entry_Exit() {
             Slide_Out(Side_Panel, 0.5f, kSlide, false, false);
             Slide_Out(Injection_Tool, 0.5f, kSlide, true, true);
             Slide_In(Xray_Machine, 1.5f, kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
             break;
         case 9:
-            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, Key_Tool_Indication);
             break;
         case 10:
             for (int k = 1; k <= 3; ++k) {
                 Bone_Piece[k]->runAction(RepeatForever::create(
                     Sequence::create(ScaleTo::create(0.4f, 0.9f), ScaleTo::create(0.4f, 1.0f), nullptr)));
             }
-            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, Key_Tool_Indication);
             break;
         case 11:
             Slide_In(Side_Panel, 0.5f, -kSlide);
             Slide_In(Bone_Tool, 0.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
             break;
         case 12:
             Commom_Tool_Done(Bone_Tool, BonePlate_Tool);
@@ -316,14 +267,14 @@ void PuppySurgery_View::Tool_Entry_Exit() {
             Slide_Out(BonePlate_Tool, 0.5f, kSlide, true, false);
             for (int k = 1; k <= 4; ++k) Slide_In(Screw_Tool[k], 1.5f, -kSlide, false);
             Slide_In(Side_Panel, 1.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
             break;
         case 14:
             for (int k = 1; k <= 4; ++k) Slide_Out(Screw_Tool[k], 0.5f, kSlide, false, false);
             Slide_Out(Side_Panel, 0.5f, kSlide, true, false);
             Slide_In(Side_Panel, 1.5f, -kSlide);
             Slide_In(Screwdriver_Tool, 1.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
             break;
         case 15:
             Xray_Light->setTexture("PSV_Xray_red.png");
@@ -336,56 +287,30 @@ void PuppySurgery_View::Tool_Entry_Exit() {
             break;
         case 16:
             Slide_In(Xray_Machine, 0.5f, kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
             break;
         case 17:
             Slide_Out(Xray_Machine, 0.5f, -kSlide, true, true);
             Slide_In(Side_Panel, 1.5f, -kSlide);
             Slide_In(Cloth_Tool, 1.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, kToolIndication);
+            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
             break;
         case 18:
             Slide_Out(Side_Panel, 0.5f, kSlide, false, false);
             Slide_Out(Cloth_Tool, 0.5f, kSlide, true, false);
-            Schedule(&PuppySurgery_View::View_Done, 1.5f, kViewDone);
+            Schedule(&PuppySurgery_View::View_Done, 1.5f, Key_View_Done);
             break;
         case 19:
-            Schedule(&PuppySurgery_View::Tap_Indication, 0.5f, kTapIndication);
+            Schedule(&PuppySurgery_View::Tap_Indication, 0.5f, Key_Tap_Indication);
             break;
         default:
             break;
     }
 }
 
-void PuppySurgery_View::Commom_Tool_Done(Sprite* done, Sprite* next) {
-    Carry_Sprite->runAction(
-        Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { audio().playEffect("Tool_Exit.mp3"); }),
-                         EaseBackIn::create(MoveBy::create(kSlideSeconds, {1200, 0})), nullptr));
-    Side_Panel->runAction(
-        Sequence::create(DelayTime::create(0.5f), EaseBackIn::create(MoveBy::create(kSlideSeconds, {kSlide, 0})), nullptr));
-    if (done) {
-        done->runAction(Sequence::create(DelayTime::create(0.5f),
-                                         EaseBackIn::create(MoveBy::create(kSlideSeconds, {kSlide, 0})), Hide::create(),
-                                         nullptr));
-    }
-    Side_Panel->runAction(Sequence::create(DelayTime::create(1.5f),
-                                           EaseBackOut::create(MoveBy::create(kSlideSeconds, {-kSlide, 0})), nullptr));
-    if (next) {
-        next->runAction(Sequence::create(DelayTime::create(1.5f), Show::create(),
-                                         CallFunc::create([] { audio().playEffect("Tool_Exit.mp3"); }),
-                                         EaseBackOut::create(MoveBy::create(kSlideSeconds, {-kSlide, 0})), nullptr));
-    }
-    Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, kToolIndication);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Touches
 // ---------------------------------------------------------------------------------------------
-
-bool PuppySurgery_View::Gate_Busy() const {
-    return PopupOpen || IS_Tool_Hold || Carry_Sprite->getNumberOfRunningActions() > 0 ||
-           Progress_Bar->getNumberOfRunningActions() > 0 || Progress_Back->getNumberOfRunningActions() > 0;
-}
 
 // A tool of the ladder: inside its box (layer space), at its step, untouched and, where asked, visible.
 bool PuppySurgery_View::Tool_Hit(const Sprite* tool, int step, bool needVisible) const {
@@ -393,19 +318,17 @@ bool PuppySurgery_View::Tool_Hit(const Sprite* tool, int step, bool needVisible)
            (!needVisible || tool->isVisible());
 }
 
-bool PuppySurgery_View::onTouchesBegan(Touch* touch, Event*) {
-    const Vec2 world = touch->getLocation();
-    Touch_Pos = convertToNodeSpace(world);
+// The same touch is also taken into the x-ray popup's and the x-ray machine's own spaces; a popup
+// closed at scale 0 gives no point there, so nothing inside it can be hit.
+void PuppySurgery_View::Touch_Began_Tests() {
+    const Vec2 world = convertToWorldSpace(Touch_Pos);
     const Vec2 popupPoint = Xray_Popup->convertToNodeSpace(world);
     const Vec2 machinePoint = Xray_Machine->convertToNodeSpace(world);
-    if (Gate_Busy()) return true;
-
     Began_Group1(machinePoint);
     Began_Group2(popupPoint);
     Began_Group3();
     Began_Group4(machinePoint);
     Began_Bandage_Removal();
-    return true;
 }
 
 void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
@@ -415,7 +338,7 @@ void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
         Monitor_Sprite->setTexture("PSV_Machine_2.png");
         Appriciation();
         Particle(this, {359, 358}, 0.2f, false, 2);
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, kToolEntryExit);
+        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, Key_Tool_Entry_Exit);
     } else if (kMonitorSwitchRect.containsPoint(Touch_Pos) && Step_CNT == 1 && Monitor_Switch->getTag() == -1) {
         Tap_Sound();
         Monitor_Switch->setTag(1);
@@ -435,7 +358,7 @@ void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
                                                        Monitor_Sprite->setTexture("PSV_Machine_1.png");
                                                    }),
                                                    nullptr));
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.5f, kToolEntryExit);
+        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.5f, Key_Tool_Entry_Exit);
     } else if (Tool_Hit(Heartbeat_Tool, 3, true)) {
         Click_Common_Action(Heartbeat_Tool, "PSV_Use_heartbeat.png", Touch_Pos);
     } else if (Tool_Hit(Tweezers_Tool, 4, true) && Splinter_Held == 0) {
@@ -458,7 +381,7 @@ void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
                                                    Particle(this, {330, 369}, 0.2f, false, 2);
                                                }),
                                                nullptr));
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.2f, kToolEntryExit);
+        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.2f, Key_Tool_Entry_Exit);
     } else if (kXrayScreenRect.containsPoint(Touch_Pos) && Step_CNT == 10) {
         if (Xray_Machine->getTag() == -1) {
             Tap_Sound();
@@ -512,7 +435,7 @@ void PuppySurgery_View::Began_Group2(Vec2 popupPoint) {
         if (!Bone_Piece[1]->isVisible() && !Bone_Piece[2]->isVisible() && !Bone_Piece[3]->isVisible()) {
             Appriciation();
             Particle(this, {316, 732}, 0.2f, false, 2);
-            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, kToolEntryExit);
+            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, Key_Tool_Entry_Exit);
         }
         return;
     }
@@ -545,7 +468,7 @@ void PuppySurgery_View::Began_Group4(Vec2 machinePoint) {
                                                    Particle(this, {330, 369}, 0.2f, false, 2);
                                                }),
                                                nullptr));
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.2f, kToolEntryExit);
+        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.2f, Key_Tool_Entry_Exit);
     } else if (Tool_Hit(Cloth_Tool, 18, true)) {
         Click_Common_Action(Cloth_Tool, "PSV_SerCloth_1.png", Touch_Pos);
     }
@@ -565,76 +488,51 @@ void PuppySurgery_View::Began_Bandage_Removal() {
         if (Bandage_Sprite[1]->getTag() == 2 && Bandage_Sprite[2]->getTag() == 2 && Bandage_Sprite[3]->getTag() == 2) {
             Play_Happy_Animation();
             Step_CNT = 6;
-            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, kToolEntryExit);
+            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, Key_Tool_Entry_Exit);
         } else {
-            Schedule(&PuppySurgery_View::Tap_Indication, 1.0f, kTapIndication);
+            Schedule(&PuppySurgery_View::Tap_Indication, 1.0f, Key_Tap_Indication);
         }
     }
 }
 
-void PuppySurgery_View::onTouchesMoved(Touch* touch, Event*) {
-    Touch_Pos = convertToNodeSpace(touch->getLocation());
-    if (!IS_Tool_Hold) return;
-    const bool riding = Step_CNT == 6 || Step_CNT == 14;
-    Carry_Sprite->setPosition(Touch_Pos + (riding ? Vec2(0, kRideAbove) : Vec2(0, 0)));
+Vec2 PuppySurgery_View::Carry_Offset() const {
+    return Step_CNT == 6 || Step_CNT == 14 ? Vec2(0, kRideAbove) : Vec2(0, 0);
+}
+
+// The tweezers and the ice cube work while they move; the stethoscope only keeps clear of the edge.
+void PuppySurgery_View::Use_Test() {
     if (Step_CNT == 7) Icecube_Action();
     if (Step_CNT == 4) WoodStuck_Action();
     if (Step_CNT == 3 && Carry_Sprite->getPositionX() <= kStethoscopeMinX) Carry_Sprite->setPositionX(kStethoscopeMinX);
 }
 
-void PuppySurgery_View::onTouchesEnded(Touch* touch, Event*) {
-    Touch_Pos = convertToNodeSpace(touch->getLocation());
-    if (IS_Tool_Hold) {
-        bool released = true;
-        switch (Step_CNT) {
-            case 3: Heartbeat_Action(); break;
-            case 5: Cream_Action(); break;
-            case 6: Bandage_Action(); break;
-            case 8: Injection_Action(); break;
-            case 12: Bone_Action(); break;
-            case 13: Plate_Action(); break;
-            case 14: Screw_Action(); break;
-            case 15: Screwdriver_Action(); break;
-            case 18: SCloth_Action(); break;
-            default: released = false; break;
-        }
-        if (!released || IS_Tool_Hold) {
-            Tool_End();
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.0f, kToolIndication);
-        }
+void PuppySurgery_View::Release_Test() {
+    switch (Step_CNT) {
+        case 3: Heartbeat_Action(); break;
+        case 5: Cream_Action(); break;
+        case 6: Bandage_Action(); break;
+        case 8: Injection_Action(); break;
+        case 12: Bone_Action(); break;
+        case 13: Plate_Action(); break;
+        case 14: Screw_Action(); break;
+        case 15: Screwdriver_Action(); break;
+        case 18: SCloth_Action(); break;
+        default: break;
     }
-    ++Touch_End_CNT;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Picking and flying back
 // ---------------------------------------------------------------------------------------------
 
-void PuppySurgery_View::Click_Common_Action(Sprite* tool, const char* image, Vec2 touch) {
-    if (!tool) return;
-    unschedule(kToolIndication);
-    unschedule(kTapIndication);
-    Hide_Hand();
-    audio().playEffect("Tap_Button.mp3");
-    IS_Tool_Hold = true;
-    tool->setVisible(false);
-    Carry_Sprite->setRotation(0);
-    Carry_Sprite->setOpacity(255);
-    Carry_Sprite->setTexture(image);
-    Carry_Sprite->setVisible(true);
-    Carry_Sprite->setScale(Item_Scale);
-    Carry_Sprite->setAnchorPoint({0.5f, 0.0f});
-    Carry_Sprite->setPosition(touch);
-    Carry_Sprite->setFlippedX(false);
-    if (const Carry_Row* row = Carry_Row_For_Step(Step_CNT)) {
-        Carry_Sprite->setAnchorPoint(row->anchor);
-        Carry_Sprite->setScale(row->itemScale ? Item_Scale : row->scale);
-    }
-    Tap_Indication();
-    if (STN) STN->Hide_All_Btn();
+void PuppySurgery_View::After_Pick() {
+    const Carry_Row* row = Carry_Row_For_Step(Step_CNT);
+    if (!row) return;
+    Carry_Sprite->setAnchorPoint(row->anchor);
+    Carry_Sprite->setScale(row->itemScale ? Item_Scale : row->scale);
 }
 
-Sprite* PuppySurgery_View::Step_Tool() const {
+Sprite* PuppySurgery_View::Step_Tool() {
     switch (Step_CNT) {
         case 3: return Heartbeat_Tool;
         case 4: return Tweezers_Tool;
@@ -651,126 +549,30 @@ Sprite* PuppySurgery_View::Step_Tool() const {
     }
 }
 
-// Release-too-early flight: the further the finger is from the slot, the longer (0.7 s across the
-// whole window), never shorter than a short hop so the return stays visible.
-float PuppySurgery_View::Fly_Back_Seconds(Vec2 from, Vec2 to) {
-    const Size win = Director::getInstance()->getWinSize();
-    const float dx = std::fabs(from.x - to.x);
-    const float dy = std::fabs(from.y - to.y);
-    const float d = dx > dy ? dx / win.width : dy / win.height;
-    return 0.7f * std::max(d, kFlyBackMinimum);
-}
-
-void PuppySurgery_View::Tool_End() {
-    // The tweezers holding a splinter stay where the finger left them, still held.
-    if (Step_CNT == 4 && Splinter_Held == 1) return;
-    Carry_Sprite->stopAllActions();
-    if (Sprite* tool = Step_Tool()) {
-        if (Step_CNT == 7) {
-            if (Ice_Particle) Ice_Particle->stopSystem();
-            Puppy_Skeleton->stopAllActions();
-            Puppy_Skeleton->runAction(
-                Spawn::create(ScaleTo::create(0.2f, kPuppyScale), MoveTo::create(0.2f, kPuppyAt), nullptr));
-            BG_Sprite->stopAllActions();
-            BG_Sprite->runAction(Spawn::create(ScaleTo::create(0.2f, 1.0f), MoveTo::create(0.2f, {320, 568}), nullptr));
-        }
-        const Vec2 target = convertToNodeSpace(tool->getParent()->convertToWorldSpace(tool->getPosition()));
-        const float t = Fly_Back_Seconds(Touch_Pos, target);
-        audio().playEffect("Tool_Exit.mp3");
-        Carry_Sprite->runAction(Sequence::create(
-            Spawn::create(EaseIn::create(MoveTo::create(t, target), 1.0f), RotateTo::create(t, tool->getRotation()),
-                          nullptr),
-            Hide::create(), nullptr));
-        tool->runAction(Sequence::create(DelayTime::create(t), Show::create(), nullptr));
+// The tweezers holding a splinter stay where the finger left them, still held, so the next drag
+// carries them on. The ice cube first puts the zoomed puppy and room back.
+bool PuppySurgery_View::Before_Fly_Back() {
+    if (Step_CNT == 4 && Splinter_Held == 1) return false;
+    if (Step_CNT == 7) {
+        if (Ice_Particle) Ice_Particle->stopSystem();
+        Puppy_Skeleton->stopAllActions();
+        Puppy_Skeleton->runAction(
+            Spawn::create(ScaleTo::create(0.2f, kPuppyScale), MoveTo::create(0.2f, kPuppyAt), nullptr));
+        BG_Sprite->stopAllActions();
+        BG_Sprite->runAction(Spawn::create(ScaleTo::create(0.2f, 1.0f), MoveTo::create(0.2f, {320, 568}), nullptr));
     }
-    Reset_Tail();
-}
-
-void PuppySurgery_View::Reset_Tail() {
-    Hide_Hand();
-    audio().stopEffect(Loop_Sound_ID);
-    if (STN) STN->Show_All_Btn();
-    IS_Tool_Hold = false;
-}
-
-void PuppySurgery_View::Reset_Began() { Reset_Tail(); }
-
-void PuppySurgery_View::Hide_Hand() {
-    if (!Hand) return;
-    Hand->HideHand();
-    Hand->HideRound1();
-    Hand->HideRound2();
-    Hand->HideArrow1();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Input switch, sounds, praise, animations
+// Puppy animations
 // ---------------------------------------------------------------------------------------------
 
-void PuppySurgery_View::Touch_Enable() { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
+void PuppySurgery_View::Play_Sad_Animation() { Play_Puppy_Loop("Sad_Static", false); }
 
-void PuppySurgery_View::Touch_Disable() { Director::getInstance()->getEventDispatcher()->setEnabled(false); }
+void PuppySurgery_View::Play_Happy_Animation() { Play_Puppy_Loop(Step_CNT == 18 ? "Happy" : "Happy_Static", true); }
 
-void PuppySurgery_View::Touch_Duration(float t) {
-    unschedule(kTouchEnable);
-    Touch_Disable();
-    Schedule(&PuppySurgery_View::Touch_Enable, t, kTouchEnable);
-}
-
-void PuppySurgery_View::Tap_Sound() {
-    unschedule(kToolIndication);
-    unschedule(kTapIndication);
-    Hide_Hand();
-    audio().playEffect("Tap_Button.mp3");
-}
-
-void PuppySurgery_View::Tool_Done_Particle(Vec2 p) {
-    Appriciation();
-    Particle(this, p, 0.1f, false, 2);
-}
-
-void PuppySurgery_View::Progress_Entry_Exit() {
-    if (Progress_Back->getName() == "CLOSE") {
-        Progress_Bar->setPercentage(0);
-        Progress_Back->setName("OPEN");
-        audio().playEffect("PanelIn.mp3");
-        Progress_Back->runAction(Sequence::create(Show::create(), FadeTo::create(0.5f, 255), nullptr));
-    } else {
-        Progress_Back->setName("CLOSE");
-        audio().playEffect("PanelOut.mp3");
-        Progress_Back->runAction(Sequence::create(FadeTo::create(0.5f, 0), Hide::create(), nullptr));
-    }
-}
-
-void PuppySurgery_View::View_Done() {
-    Touch_Enable();
-    if (STN) STN->Icon_Hide();
-    Particle(this, {320, 568}, 0.2f, true, 15);
-    if (STN) STN->Level_Complete_Call();
-}
-
-void PuppySurgery_View::Play_Loop(const char* animation) {
-    Puppy_Skeleton->stopAllActions();
-    Puppy_Skeleton->setAnimation(0, animation, true);
-}
-
-void PuppySurgery_View::Play_Dog_Sound() {
-    char name[32];
-    std::snprintf(name, sizeof name, "DogSound_%d.mp3", randomInt(1, 3));
-    audio().playEffect(name);
-}
-
-void PuppySurgery_View::Play_Sad_Animation() { Play_Loop("Sad_Static"); }
-
-void PuppySurgery_View::Play_Happy_Animation() {
-    Play_Dog_Sound();
-    Play_Loop(Step_CNT == 18 ? "Happy" : "Happy_Static");
-}
-
-void PuppySurgery_View::Play_Normal_Animation() {
-    Play_Dog_Sound();
-    Play_Loop("Happy");
-}
+void PuppySurgery_View::Play_Normal_Animation() { Play_Puppy_Loop("Happy", true); }
 
 // ---------------------------------------------------------------------------------------------
 // Hints
@@ -784,12 +586,8 @@ void PuppySurgery_View::Arrow_Wide(Vec2 at) {
     if (Hand) Hand->Arrow1Indi(at, 0.2f, Item_Scale, 180, -1, false);
 }
 
-Vec2 PuppySurgery_View::Layer_Position(const Node* node) const {
-    return convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
-}
-
 void PuppySurgery_View::Tool_Indication() {
-    Hide_Hand();
+    Hide_Hand_Pieces();
     Vec2 at;
     if (Step_CNT == 14) {
         // Always the first screw's slot, even once that screw is used.
@@ -805,7 +603,7 @@ void PuppySurgery_View::Tool_Indication() {
 }
 
 void PuppySurgery_View::Tap_Indication() {
-    Hide_Hand();
+    Hide_Hand_Pieces();
     switch (Step_CNT) {
         case 3: Arrow_Near({413, 506}); break;
         case 4:
