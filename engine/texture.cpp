@@ -112,19 +112,19 @@ Texture* TextureCache::load(std::string_view name) {
         return nullptr;
     }
     Texture* texture = Texture::createFromFile(path, w, h);
-    entries_.push_back({path, TexturePtr(texture)});
+    entries_.emplace(path, TexturePtr(texture));
     return texture;
 }
 
 Texture* TextureCache::find(std::string_view fullPath) const {
-    for (auto& e : entries_)
-        if (e.path == fullPath) return e.texture.get();
-    return nullptr;
+    auto it = entries_.find(std::string(fullPath));
+    return it == entries_.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::remove(std::string_view key) {
+    entries_.erase(std::string(key));
     std::string path = resolveImage(key);
-    std::erase_if(entries_, [&](const Entry& e) { return e.path == key || (!path.empty() && e.path == path); });
+    if (!path.empty()) entries_.erase(path);
 }
 
 void TextureCache::clear() { entries_.clear(); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -94,11 +95,7 @@ public:
 
 private:
     TextureCache() = default;
-    struct Entry {
-        std::string path;
-        TexturePtr texture;
-    };
-    std::vector<Entry> entries_;
+    std::unordered_map<std::string, TexturePtr> entries_;
 };
 
 // Forget every cached texture (part of the engine-wide reset).
