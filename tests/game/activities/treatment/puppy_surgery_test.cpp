@@ -341,3 +341,41 @@ TEST_F(PuppySurgeryTest, ScrewdriverIsUsedUpOnceAllScrewsAreTight) {
     EXPECT_FALSE(view->IS_Tool_Hold);
     Wait_For_Step(17, 20);
 }
+
+// Where the carried tool sits relative to the finger: the stethoscope is held back from the left
+// edge, the bandage and the screws ride 40 units above the finger, the others sit on it.
+TEST_F(PuppySurgeryTest, CarriedToolFollowsTheFingerWithItsStepsOffset) {
+    struct Row {
+        int scriptIndex;  // steps played before
+        int step;
+        const char* tool;
+        Vec2 finger;
+        Vec2 carried;
+    };
+    const Row rows[] = {
+        {2, 3, "stethoscope", {60, 600}, {94, 600}},
+        {2, 3, "stethoscope", {200, 600}, {200, 600}},
+        {5, 6, "bandage", {200, 600}, {200, 640}},
+        {15, 14, "screw", {200, 600}, {200, 640}},
+        {16, 15, "screwdriver", {200, 600}, {200, 600}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tool);
+        Start();
+        Play_Until(row.scriptIndex);
+        ASSERT_FALSE(HasFatalFailure());
+        Wait_For_Step(row.step);
+        const Sprite* tool = row.step == 3    ? view->Heartbeat_Tool
+                             : row.step == 6  ? view->Bandage_Tool
+                             : row.step == 14 ? view->Screw_Tool[1]
+                                              : view->Screwdriver_Tool;
+        Pick(tool);
+        Move(row.finger);
+        EXPECT_FLOAT_EQ(view->Carry_Sprite->getPositionX(), row.carried.x);
+        EXPECT_FLOAT_EQ(view->Carry_Sprite->getPositionY(), row.carried.y);
+        Up();
+        engine.advance(1.0);
+        EXPECT_FALSE(view->IS_Tool_Hold);
+        EXPECT_TRUE(tool->isVisible());  // flown back to its slot
+    }
+}
