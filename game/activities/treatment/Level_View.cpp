@@ -254,7 +254,7 @@ void Level_View::Commom_Tool_Done(Sprite* done, Sprite* next) {
         return in ? Move_Ease_Out(t, by) : Move_Ease_In(t, by);
     };
     Carry_Sprite->runAction(Sequence::create(DelayTime::create(c.carryDelay), Sound_Call("Tool_Exit.mp3"),
-                                             MoveBy::create(c.carryTime, c.carryMove), nullptr));
+                                             move(c.carryTime, c.carryMove, c.carryEased, false), nullptr));
     if (Side_Panel) {
         Side_Panel->runAction(Sequence::create(DelayTime::create(c.outDelay),
                                                move(c.outTime, c.outMove, c.outEased, false), nullptr));

@@ -41,6 +41,7 @@ struct Tool_Change {
     float carryDelay = 0.5f;          // the carried sprite waits, plays "Tool_Exit.mp3" ...
     snug::Vec2 carryMove{-1200, 0};   // ... and moves off sideways
     float carryTime = 0.5f;
+    bool carryEased = false;          // back-in easing on the carried sprite's way off
     float outDelay = 1.0f;            // the side panel and the done tool leave
     snug::Vec2 outMove{500, 0};
     float outTime = 0.7f;
