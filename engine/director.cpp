@@ -359,6 +359,7 @@ void Director::startAnimation() {
 }
 
 void Director::end() {
+    if (ending_) return;  // asked once is enough: one trace line
     Trace::instance().record("end", {});
     ending_ = true;
 }

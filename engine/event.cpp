@@ -374,8 +374,7 @@ void EventDispatcher::keyPressed(int code) {
         if (!stillListening(l) || !l->onKeyPressed) continue;
         event.setCurrentTarget(l->getNode());
         auto call = l->onKeyPressed;
-        call(code, &event);
-        if (event.isStopped()) break;
+        call(code, &event);  // no swallowing: a screen and its panel both hear every key
     }
 }
 
@@ -389,8 +388,7 @@ void EventDispatcher::keyReleased(int code) {
         if (!stillListening(l) || !l->onKeyReleased) continue;
         event.setCurrentTarget(l->getNode());
         auto call = l->onKeyReleased;
-        call(code, &event);
-        if (event.isStopped()) break;
+        call(code, &event);  // no swallowing: a screen and its panel both hear every key
     }
 }
 

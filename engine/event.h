@@ -71,7 +71,7 @@ public:
     explicit Event(Type t) : type_(t) {}
     virtual ~Event() = default;
     Type getType() const { return type_; }
-    // Stop later listeners from hearing this event (custom and keyboard events).
+    // Stop later listeners from hearing this custom event (touches and keys ignore it).
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
     // The node of the listener being called.

@@ -12,5 +12,7 @@ std::string resolveAsset(std::string_view name);
 bool readWholeFile(const std::string& path, std::string& out);
 // Forget every parsed bitmap font.
 void clearBitmapFonts();
+// Let the next headless render-to-texture warn again.
+void resetRenderTextureWarning();
 
 }  // namespace snug::detail

@@ -4,6 +4,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/render_internal.h"
 
 namespace snug {
 
@@ -18,6 +19,10 @@ void warnHeadless() {
     log("render texture: no renderer attached; targets stay transparent");
 }
 }  // namespace
+
+namespace detail {
+void resetRenderTextureWarning() { gWarnedHeadless = false; }
+}  // namespace detail
 
 void setTargetRenderer(TargetRenderer* renderer) { gTargetRenderer = renderer; }
 TargetRenderer* targetRenderer() { return gTargetRenderer; }

@@ -79,6 +79,8 @@ void ScrollView::addChild(Node* child, int z) { inner_->addChild(child, z); }
 void ScrollView::addChild(Node* child, int z, int tag) { inner_->addChild(child, z, tag); }
 void ScrollView::addChild(Node* child, int z, const std::string& name) { inner_->addChild(child, z, name); }
 void ScrollView::removeChild(Node* child, bool cleanup) { inner_->removeChild(child, cleanup); }
+void ScrollView::removeChildByTag(int tag, bool cleanup) { inner_->removeChildByTag(tag, cleanup); }
+void ScrollView::removeChildByName(const std::string& name, bool cleanup) { inner_->removeChildByName(name, cleanup); }
 void ScrollView::removeAllChildren() { inner_->removeAllChildren(); }
 const std::vector<Node*>& ScrollView::getChildren() const { return inner_->getChildren(); }
 size_t ScrollView::getChildrenCount() const { return inner_->getChildrenCount(); }

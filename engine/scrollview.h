@@ -56,6 +56,8 @@ public:
     void addChild(Node* child, int localZOrder, int tag);
     void addChild(Node* child, int localZOrder, const std::string& name);
     void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
     void removeAllChildren();
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const;
@@ -95,9 +97,13 @@ public:
     // True while the view follows a finger (after the takeover).
     bool isDragging() const { return dragging_; }
 
+    // Clip drawing and child hit tests to the view rect (default on).
+    void setClippingEnabled(bool on) { clipping_ = on; }
+    bool isClippingEnabled() const { return clipping_; }
+
     // The view rect takes touches anywhere inside it.
     bool hitTest(Vec2 worldPoint) const override;
-    bool isClippingToBounds() const override { return true; }
+    bool isClippingToBounds() const override { return clipping_; }
 
     // Advance a timed scroll or bounce (the engine's update phase; tests may call it).
     void advance(float dt);
@@ -132,6 +138,7 @@ private:
     Node* inner_ = nullptr;
     Direction direction_ = Direction::VERTICAL;
     bool bounce_ = false;
+    bool clipping_ = true;
     bool scrollBar_ = true;
     bool dragging_ = false;
     bool autoScrolling_ = false;

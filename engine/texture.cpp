@@ -98,46 +98,43 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-Texture* TextureCache::load(std::string_view name) { return loadImpl(name, true); }
-
-Texture* TextureCache::loadQuiet(std::string_view name) { return loadImpl(name, false); }
-
-Texture* TextureCache::loadImpl(std::string_view name, bool reportMissing) {
+Texture* TextureCache::load(std::string_view name) {
     std::string path = resolveImage(name);
     if (path.empty()) {
-        if (reportMissing) traceMissing(name, "texture");
+        traceMissing(name, "texture");
         return nullptr;
     }
     if (auto hit = find(path)) return hit;
     int w = 0, h = 0;
     if (!readPngSize(path, w, h)) {
-        if (reportMissing) {
-            log("texture: %s is not a readable PNG", path.c_str());
-            traceMissing(name, "texture");
-        }
+        log("texture: %s is not a readable PNG", path.c_str());
+        traceMissing(name, "texture");
         return nullptr;
     }
     Texture* texture = Texture::createFromFile(path, w, h);
-    entries_.push_back({path, TexturePtr(texture)});
+    entries_.emplace(path, TexturePtr(texture));
     return texture;
 }
 
 Texture* TextureCache::find(std::string_view fullPath) const {
-    for (auto& e : entries_)
-        if (e.path == fullPath) return e.texture.get();
-    return nullptr;
+    auto it = entries_.find(std::string(fullPath));
+    return it == entries_.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::remove(std::string_view key) {
+    entries_.erase(std::string(key));
     std::string path = resolveImage(key);
-    std::erase_if(entries_, [&](const Entry& e) { return e.path == key || (!path.empty() && e.path == path); });
+    if (!path.empty()) entries_.erase(path);
 }
 
 void TextureCache::clear() { entries_.clear(); }
 
 size_t TextureCache::size() const { return entries_.size(); }
 
-void resetTextures() { TextureCache::instance().clear(); }
+void resetTextures() {
+    TextureCache::instance().clear();
+    detail::resetRenderTextureWarning();
+}
 
 // ---- PNG ------------------------------------------------------------------------------------
 

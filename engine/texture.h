@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -82,8 +83,6 @@ public:
     // the cache. A name that does not resolve, or a file that is not a readable PNG, gives null,
     // one log line and one `missing` trace event. A hit returns the cached texture at once.
     Texture* load(std::string_view name);
-    // The same, but silent when the file is missing.
-    Texture* loadQuiet(std::string_view name);
     // The cached texture of a full path, or null; never reads a file.
     Texture* find(std::string_view fullPath) const;
     // Drop the entry of a full path (or name): the next load reads the file again. Sprites that
@@ -96,12 +95,7 @@ public:
 
 private:
     TextureCache() = default;
-    Texture* loadImpl(std::string_view name, bool reportMissing);
-    struct Entry {
-        std::string path;
-        TexturePtr texture;
-    };
-    std::vector<Entry> entries_;
+    std::unordered_map<std::string, TexturePtr> entries_;
 };
 
 // Forget every cached texture (part of the engine-wide reset).

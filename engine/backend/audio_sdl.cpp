@@ -91,8 +91,15 @@ public:
             log("audio: cannot play '%s': %s", e.file.c_str(), Mix_GetError());
             return false;
         }
-        // A channel that finished earlier may still be listed under its old id.
-        std::erase_if(channels_, [channel](const auto& kv) { return kv.second.channel == channel; });
+        // A channel that finished earlier may still be listed under its old id: that effect ended.
+        for (auto it = channels_.begin(); it != channels_.end();) {
+            if (it->second.channel == channel) {
+                ended_.push_back(it->first);
+                it = channels_.erase(it);
+            } else {
+                ++it;
+            }
+        }
         channels_[e.id] = Playing{channel, e.gain, false};
         Mix_Volume(channel, mixVolume(effectsVolume_ * e.gain));
         float pan = std::clamp(e.pan, -1.0f, 1.0f);
@@ -136,6 +143,7 @@ public:
         for (auto p = channels_.begin(); p != channels_.end();) {
             if (Mix_GetChunk(p->second.channel) == it->second) {
                 Mix_HaltChannel(p->second.channel);
+                ended_.push_back(p->first);
                 p = channels_.erase(p);
             } else {
                 ++p;
@@ -147,6 +155,7 @@ public:
 
     AudioEnded update(double) override {
         AudioEnded ended;
+        ended.effects.swap(ended_);
         for (auto it = channels_.begin(); it != channels_.end();) {
             if (!it->second.paused && !Mix_Playing(it->second.channel)) {
                 ended.effects.push_back(it->first);
@@ -186,6 +195,7 @@ private:
     float effectsVolume_ = 1.0f;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<SoundId, Playing> channels_;
+    std::vector<SoundId> ended_;  // ended outside update (unloaded, or their channel reused)
 };
 
 }  // namespace

@@ -184,10 +184,13 @@ void Backend::syncFrameSize() {
     if (!director || !director->getOpenGLView() || !window_) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0) director->getOpenGLView()->setFrameSize(float(w), float(h));
+    View* view = director->getOpenGLView();
+    if (w > 0 && h > 0 && view->getFrameSize() != Size(float(w), float(h))) view->setFrameSize(float(w), float(h));
 }
 
 bool Backend::pumpEvents() {
+    // The view may have been made after open(); touches convert with the window's real size.
+    syncFrameSize();
     bool keepRunning = true;
     Director* director = Director::existingInstance();
     SDL_Event e;
@@ -217,6 +220,13 @@ bool Backend::pumpEvents() {
                 break;
             case SDL_KEYUP:
                 if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kBackKeyCode, false);
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                mouseDown_ = false;
+                app::enterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                app::enterForeground();
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncFrameSize();
@@ -278,9 +288,13 @@ void Backend::render(const DrawList& list) {
     if (!gpu_) return;
     submit(list);
     gpu_->present();
-    // The back buffer is undefined after present; screenshots draw this list again.
-    last_ = list;
-    lastValid_ = true;
+    // The back buffer is undefined after present. Screenshots draw the director's scene afresh;
+    // only a list rendered without one is kept to be drawn again.
+    Director* director = Director::existingInstance();
+    if (!director || !director->getRunningScene()) {
+        last_ = list;
+        lastValid_ = true;
+    }
 }
 
 void Backend::textureFreed(uint64_t id) {

@@ -65,9 +65,9 @@ public:
     std::string rendererName() const;
 
     // Read pending window events into the director: the left mouse button as the one touch (view
-    // pixels), Escape, Backspace and the platform back key as key 6, minimise and restore as
-    // background and foreground, resizes as the view's frame size. False once the window asked to
-    // quit.
+    // pixels), Escape, Backspace and the platform back key as key 6, minimise and restore (or the
+    // platform's background and foreground) as the app's background and foreground, resizes as
+    // the view's frame size. False once the window asked to quit.
     bool pumpEvents();
 
     // Renderer: draw the list (and the targets its markers name), then show the frame.

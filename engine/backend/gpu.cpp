@@ -13,6 +13,12 @@ namespace snug::backend {
 
 namespace {
 
+bool allOpaque(const uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+
 SDL_BlendFactor toSdlFactor(BlendFactor f) {
     switch (f) {
         case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
@@ -137,11 +143,13 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     if (texture && texture == target_) return;  // a target cannot be sampled while drawn into
     SDL_Texture* sdlTexture = nullptr;
     bool premultiplied = false;
+    bool opaque = false;
     if (texture) {
         Upload* up = uploadFor(*texture);
         if (!up || !up->texture) return;  // undecodable image: draw nothing (already reported)
         sdlTexture = up->texture;
         premultiplied = up->premultiplied;
+        opaque = up->opaque && blend == BlendFunc::NORMAL;
     }
     scratch_.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
@@ -151,6 +159,7 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
         out.position.y = (unitsH_ - v.y) * scaleY_;
         out.tex_coord.x = v.u;
         out.tex_coord.y = v.v;
+        opaque = opaque && v.color.a == 255;
         if (premultiplied) {
             const unsigned a = v.color.a;
             out.color = {Uint8((v.color.r * a + 127) / 255), Uint8((v.color.g * a + 127) / 255),
@@ -159,7 +168,9 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
             out.color = {v.color.r, v.color.g, v.color.b, v.color.a};
         }
     }
-    SDL_BlendMode mode = blendModeFor(blend, premultiplied);
+    // An opaque image drawn fully opaque gives the same pixels without blending, and software
+    // rasterisers fill unblended pixels much faster (every scene has a full-screen background).
+    SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : blendModeFor(blend, premultiplied);
     if (sdlTexture) {
         if (SDL_SetTextureBlendMode(sdlTexture, mode) != 0) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
     } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
@@ -213,7 +224,7 @@ SDL_Texture* Gpu::createFromPixels(int w, int h, const uint8_t* rgba, bool smoot
     return t;
 }
 
-SDL_Texture* Gpu::decodeFile(const Texture& texture) {
+SDL_Texture* Gpu::decodeFile(const Texture& texture, bool& opaque) {
     SDL_Surface* loaded = IMG_Load(texture.path().c_str());
     if (!loaded) {
         log("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
@@ -229,6 +240,7 @@ SDL_Texture* Gpu::decodeFile(const Texture& texture) {
         std::memcpy(packed.data() + size_t(y) * size_t(rgba->w) * 4,
                     static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
+    opaque = allOpaque(packed.data(), size_t(rgba->w) * size_t(rgba->h));
     SDL_Texture* t = createFromPixels(rgba->w, rgba->h, packed.data(), texture.isSmooth());
     SDL_FreeSurface(rgba);
     return t;
@@ -246,12 +258,14 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     up.version = texture.version();
     switch (texture.kind()) {
         case TextureKind::File:
-            up.texture = decodeFile(texture);
+            up.texture = decodeFile(texture, up.opaque);
             break;
         case TextureKind::Pixels:
-            if (texture.width() > 0 && texture.height() > 0)
+            if (texture.width() > 0 && texture.height() > 0) {
                 up.texture = createFromPixels(texture.width(), texture.height(), texture.pixels().data(),
                                               texture.isSmooth());
+                up.opaque = allOpaque(texture.pixels().data(), size_t(texture.width()) * size_t(texture.height()));
+            }
             break;
         case TextureKind::Target:
             up.premultiplied = true;

@@ -54,9 +54,10 @@ private:
         uint64_t version = 0;
         bool failed = false;
         bool premultiplied = false;  // render targets hold premultiplied colour
+        bool opaque = false;         // every pixel has alpha 255
     };
     Upload* uploadFor(const Texture& texture);
-    SDL_Texture* decodeFile(const Texture& texture);
+    SDL_Texture* decodeFile(const Texture& texture, bool& opaque);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
     SDL_BlendMode blendModeFor(BlendFunc blend, bool premultipliedSource);
     void applyClip(const Rect* clip);

@@ -64,10 +64,18 @@ bool SkeletonNode::init() {
 
 void SkeletonNode::onEnter() {
     Node::onEnter();
-    // One engine update per node; scheduling again on every enter keeps a node that was removed
-    // (which cancels its updates) and added again playing.
+    // Scheduled once and kept while the node is paused, so a scene revealed by a pop plays on in
+    // the very frame it returns. Removal cancels it (cleanup), and so does cancelling every
+    // callback of the node (then no timer at all is left): both are scheduled again here.
+    if (engineUpdateScheduled_ && timerCount() > 0) return;
+    engineUpdateScheduled_ = true;
     // The frame's own double dt: a clock summed from floats drifts off the game's timers.
     getScheduler()->scheduleEngineUpdate(this, [this](float) { advance(Director::getInstance()->getDeltaTime()); });
+}
+
+void SkeletonNode::cleanup() {
+    Node::cleanup();
+    engineUpdateScheduled_ = false;
 }
 
 // ---- track 0 ----------------------------------------------------------------------------------

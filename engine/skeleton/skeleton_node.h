@@ -97,6 +97,7 @@ public:
     ~SkeletonNode() override;
     bool init() override;
     void onEnter() override;
+    void cleanup() override;
     void draw(DrawList& list, const Affine& world, const DrawState& state) override;
     std::string className() const override { return "SkeletonNode"; }
 
@@ -118,6 +119,7 @@ private:
     std::vector<SkeletonSlot> slots_;
     mutable SkeletonPose pose_;
     mutable bool poseDirty_ = true;
+    bool engineUpdateScheduled_ = false;
     std::vector<PageTexture> pages_;
 };
 

@@ -357,6 +357,23 @@ TEST(ActionTest, RemoveSelfInsideASequenceIsSafe) {
     EXPECT_FALSE(after);
 }
 
+TEST(ActionTest, RemovingAnotherNodeInACallbackSilencesItAtOnce) {
+    Stage s;
+    Node* victim = Node::create();
+    s.scene->addChild(victim);
+    std::vector<std::string> heard;
+    s.node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
+                                           heard.push_back("remover");
+                                           victim->removeFromParent();
+                                       }),
+                                       nullptr));
+    // Due in the same frame, later in the same phases.
+    victim->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { heard.push_back("action"); }), nullptr));
+    victim->scheduleOnce([&](float) { heard.push_back("timer"); }, 0.1f, "t");
+    s.engine.advance(0.1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"remover"}));
+}
+
 TEST(ActionTest, ActionsStandStillWhileTheNodeIsNotRunning) {
     Stage s;
     Node* loose = Node::create();

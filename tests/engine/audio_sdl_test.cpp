@@ -87,6 +87,15 @@ TEST_F(SdlAudioTest, PlaysLoopsStopsAndFallsBackToTheGeneratedWav) {
     EXPECT_EQ(Trace::instance().count("missing"), 0u);
 }
 
+TEST_F(SdlAudioTest, UnloadingAPlayingEffectEndsIt) {
+    SoundId loop = audio().playEffect("Tone.wav", true);
+    ASSERT_TRUE(audio().isEffectPlaying(loop));
+    audio().unloadEffect("Tone.wav");
+    audio().update(1.0 / 60);
+    EXPECT_FALSE(audio().isEffectPlaying(loop)) << "its sound is gone, so is the effect";
+    EXPECT_EQ(audio().playEffect("Tone.wav"), loop + 1) << "and the file plays again, decoded anew";
+}
+
 TEST_F(SdlAudioTest, AnUndecodableFileIsMissingAndReturnsZero) {
     EXPECT_EQ(audio().playEffect("Broken.wav"), 0u);
     EXPECT_EQ(Trace::instance().count("missing"), 1u);

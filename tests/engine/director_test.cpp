@@ -270,6 +270,7 @@ TEST_F(DirectorTest, StoppedLoopRunsNoFramesAndRestartsWithOneInterval) {
     director()->mainLoopMeasured(3.0);
     EXPECT_DOUBLE_EQ(director()->getDeltaTime(), 0.25);
     director()->end();
+    director()->end();
     engine.step(1);
     uint64_t after = engine.frame();
     engine.step(3);

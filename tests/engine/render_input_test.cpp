@@ -116,6 +116,29 @@ TEST_F(RenderInput, DesignSpaceIsStretchedOverTheFrame) {
     engine_.director()->setRenderer(nullptr);
 }
 
+TEST_F(RenderInput, MinimiseAndRestoreAreBackgroundAndForeground) {
+    int foregrounds = 0, cancelled = 0;
+    engine_.director()->getEventDispatcher()->addCustomEventListener("event_come_to_foreground",
+                                                                     [&](EventCustom*) { ++foregrounds; });
+    auto* claim = EventListenerTouchOneByOne::create();
+    claim->onTouchBegan = [](Touch*, Event*) { return true; };
+    claim->onTouchCancelled = [&](Touch*, Event*) { ++cancelled; };
+    engine_.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(claim, scene_);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 50, 50);
+    backend_.pumpEvents();
+    engine_.step();
+    const Uint8 sequence[] = {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED};
+    for (Uint8 w : sequence) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = w;
+        SDL_PushEvent(&e);
+    }
+    backend_.pumpEvents();
+    EXPECT_EQ(cancelled, 1);    // the held touch is cancelled on background
+    EXPECT_EQ(foregrounds, 1);  // and the game hears it is back
+}
+
 TEST_F(RenderInput, QuitEndsThePump) {
     SDL_Event e{};
     e.type = SDL_QUIT;

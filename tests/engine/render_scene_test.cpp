@@ -71,6 +71,20 @@ TEST_F(RenderScene, TintOpacityAndFlipReachThePixels) {
     }
 }
 
+TEST_F(RenderScene, TextureRectShowsOnlyThatPartOfTheImage) {
+    auto* s = Sprite::createWithTexture(TextureCache::instance().load(
+                                            writeImage("split.png", 40, 20, splitPixels(40, 20, kRed, kBlue))),
+                                        Rect(20, 0, 20, 20));
+    EXPECT_EQ(s->getContentSize(), Size(20, 20));
+    s->setScale(4);
+    s->setPosition(320, 568);
+    scene_->addChild(s);
+    drawFrame();
+    EXPECT_TRUE(near(at(290, 540), kBlue)) << at(290, 540);
+    EXPECT_TRUE(near(at(350, 596), kBlue)) << at(350, 596);
+    EXPECT_TRUE(near(at(320, 620), kBlack)) << at(320, 620);
+}
+
 TEST_F(RenderScene, TintedLabelDrawsInItsColour) {
     auto* label = Label::createWithTTF("HH", "no such font.ttf", 80);  // falls back to the default face
     label->setPosition(320, 568);

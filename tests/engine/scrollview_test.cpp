@@ -261,6 +261,12 @@ TEST_F(ScrollViewTest, ChildrenLiveInTheInnerContainerAndAreClipped) {
         }
     }
     EXPECT_TRUE(clipped);
+
+    sv_->removeChildByTag(77);
+    EXPECT_EQ(sv_->getChildByTag(77), nullptr);
+    sv_->setClippingEnabled(false);
+    EXPECT_FALSE(sv_->isClippingToBounds());
+    EXPECT_TRUE(b->isInsideClippingAncestors({0, 0})) << "no clip, no limit on child hits";
 }
 
 }  // namespace

@@ -93,6 +93,29 @@ TEST_F(SkeletonNodeTest, TheClockRunsInTheUpdatePhaseOnlyWhileTheNodeRuns) {
     EXPECT_EQ(puppy->getSlotRegion("eyes"), "eyes_shut");
 }
 
+TEST_F(SkeletonNodeTest, ACoveredSceneStandsStillAndPlaysOnFromTheFrameItReturns) {
+    SkeletonNode* puppy = addPuppy();
+    puppy->setAnimation(0, "nod", true);
+    engine.step(15);
+    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 15, 1e-6);  // 0.25 s
+
+    engine.director()->pushScene(Scene::create());
+    engine.step(20);
+    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 15, 1e-6);
+
+    engine.director()->popScene();
+    engine.step(6);  // the pop lands in the first of these frames, which already counts
+    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 21, 1e-6);  // 0.35 s
+
+    puppy->unscheduleAllCallbacks();  // cancels the clock with everything else...
+    puppy->retain();
+    puppy->removeFromParent();
+    scene->addChild(puppy);  // ...until the node enters again
+    puppy->release();
+    engine.step(6);
+    EXPECT_NEAR(puppy->getPose().bones()[data->findBone("head")].rotation, 27, 1e-6);  // 0.45 s
+}
+
 TEST_F(SkeletonNodeTest, DrawsVisibleSlotsInSlotOrderAsQuadsPlacedByTheNodeAndBones) {
     SkeletonNode* puppy = addPuppy({320, 200});
     puppy->setScale(-2.0f, 2.0f);

@@ -190,6 +190,13 @@ TEST_F(SkeletonPoseTest, QueueingOnAnEmptyTrackStartsAtOnceAndChainsEntries) {
     // One long frame that passes two starts shows only the later entry.
     state.update(5.0);
     EXPECT_EQ(state.getCurrent(), d);
+
+    // On an empty track a delay has nothing to count from: the entry starts at once.
+    AnimationState fresh(*data);
+    runTo(fresh, 0.2);
+    TrackEntry* now = fresh.addAnimation(0, "nod", true, 0.7);
+    EXPECT_EQ(fresh.getCurrent(), now);
+    EXPECT_NEAR(now->getStartTime(), 0.2, 1e-9);
 }
 
 TEST_F(SkeletonPoseTest, SetReplacesWhatPlaysAndDropsTheQueue) {
