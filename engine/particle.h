@@ -26,7 +26,6 @@
 
 namespace snug {
 
-
 class ParticleSystem : public Node {
 public:
     // One live particle. It sits at spawn + offset in the emitter's content space; a free particle

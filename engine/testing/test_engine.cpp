@@ -45,6 +45,17 @@ void TestEngine::advance(double seconds) {
 
 void TestEngine::stepDt(double d) { director()->mainLoop(d); }
 
+bool TestEngine::runUntil(const std::function<bool()>& done, double maxSeconds) {
+    // Counted in frames like advance(), so float time never adds or drops a frame.
+    long frames = maxSeconds > 0.0 ? static_cast<long>(std::ceil(maxSeconds / dt() - 1e-9)) : 0;
+    for (long i = 0; i < frames; ++i) {
+        if (done()) return true;
+        if (!director()->isAnimating()) return false;
+        step(1);
+    }
+    return done();
+}
+
 uint64_t TestEngine::frame() const { return director()->getTotalFrames(); }
 double TestEngine::time() const { return director()->getGameTime(); }
 

@@ -11,6 +11,7 @@
 // except drag, which runs one frame per step of its path.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     void advance(double seconds);
     // Run one frame of `dt` seconds (long or short frames).
     void stepDt(double dt);
+    // Step frames until `done()` holds (checked before each frame), at most
+    // ceil(maxSeconds / dt − 1e-9) frames; true when it held.
+    bool runUntil(const std::function<bool()>& done, double maxSeconds);
     uint64_t frame() const;
     double time() const;
 

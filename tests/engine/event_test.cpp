@@ -164,6 +164,24 @@ TEST(TouchTest, ClaimsRouteTheRestAndSwallowStopsLowerListeners) {
     EXPECT_EQ(log, (std::vector<std::string>{"mid:began", "layer:began", "layer:ended"}));
 }
 
+TEST(TouchTest, AllAtOnceListenersGetTheTouchesLeftUnswallowed) {
+    Stage s;
+    std::vector<std::string> log;
+    Node* button = Node::create();
+    s.layer->addChild(button, 1);
+    Probe pButton(&log, "button", button, true, true);
+    auto* all = EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [&](const std::vector<Touch*>& t, Event*) { log.push_back("all:began" + std::to_string(t.size())); };
+    all->onTouchesEnded = [&](const std::vector<Touch*>&, Event*) { log.push_back("all:ended"); };
+    s.dispatcher()->addEventListenerWithSceneGraphPriority(all, s.layer);
+    s.engine.tap({1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"button:began", "button:ended"}));
+    log.clear();
+    pButton.listener->setSwallowTouches(false);
+    s.engine.tap({1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"button:began", "all:began1", "button:ended", "all:ended"}));
+}
+
 TEST(TouchTest, OneActiveTouchAtATime) {
     Stage s;
     std::vector<std::string> log;

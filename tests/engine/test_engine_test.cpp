@@ -25,6 +25,20 @@ TEST(TestEngineTest, AdvanceRunsCeilOfSecondsOverDtFrames) {
     }
 }
 
+TEST(TestEngineTest, RunUntilStopsWhenTheConditionHoldsOrTimeRunsOut) {
+    TestEngine engine;
+    Scene* scene = Scene::create();
+    engine.runScene(scene);
+    bool fired = false;
+    scene->scheduleOnce([&](float) { fired = true; }, 0.5f, "k");
+    uint64_t f = engine.frame();
+    EXPECT_TRUE(engine.runUntil([&] { return fired; }, 2.0));
+    EXPECT_EQ(engine.frame(), f + 30);
+    f = engine.frame();
+    EXPECT_FALSE(engine.runUntil([] { return false; }, 1.0));
+    EXPECT_EQ(engine.frame(), f + 60);
+}
+
 TEST(TestEngineTest, TapOnANodeHitsItsWorldBoxCentreAndDragMovesEveryFrame) {
     TestEngine engine;
     Scene* scene = Scene::create();
