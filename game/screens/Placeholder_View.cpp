@@ -6,6 +6,8 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "game/panel/Hand_Indication.h"
+#include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
 #include "game/shell/SceneRegistry.h"
 
@@ -46,11 +48,13 @@ bool Placeholder_View::init() {
         if (const Scene_Entry* entry = Scene_Entry_For_Level(level_)) text += formatText("\n%s", entry->name);
         if (level_ == 12) text += formatText("\npage %d", Selected_color_Level);
     }
+    if (level_ != kPageGrid) text += "\n\ntap here to finish";
     auto* label = Label::createWithTTF(text, "Apple Days.ttf", 56);
     label->setTextColor(Color4B(255, 255, 255, 255));
     label->enableOutline(Color4B(60, 60, 60, 255), 3);
     label->setPosition(320, 640);
     addChild(label, 1);
+    label_ = label;
 
     back_ = Sprite::create("BT_Previous.png");
     back_->setPosition(320, 300);
@@ -61,13 +65,46 @@ bool Placeholder_View::init() {
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
+    addPanel();
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setScale(Max_ScaleX, Max_ScaleY);
     return true;
 }
 
+// Like an activity: the tutorial hand and the shared panel on top, the loading overlay at entry
+// (except for the first activity of a run), and the panel's popups and navigation at the end.
+void Placeholder_View::addPanel() {
+    Direction = 1;
+    IS_Print = true;
+    hand_ = new Hand_Indication();
+    if (hand_->init()) {
+        hand_->autorelease();
+        addChild(hand_, 9);
+    } else {
+        delete hand_;
+        hand_ = nullptr;
+    }
+    panel_ = Setting_Panel::create();
+    if (!panel_) return;
+    addChild(panel_, 10);
+    panel_->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+    if (FIRST_SESSION) {
+        FIRST_SESSION = false;
+        Progress_Done_VAL = true;
+    } else {
+        panel_->Loading_AD_Screen_Show(false);
+    }
+    Progress_Done_VAL = false;
+}
+
 bool Placeholder_View::onTouchBegan(Touch* touch, Event*) {
     if (leaving_ || PopupOpen) return true;
+    if (panel_ && level_ != kPageGrid && label_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) {
+        leaving_ = true;
+        panel_->Hide_All_Btn();
+        panel_->Level_Complete_Call();
+        return true;
+    }
     if (!back_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) return true;
     leaving_ = true;
     getEventDispatcher()->setEnabled(false);
