@@ -340,7 +340,7 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
     setAssetRoot(assets);
     if (!setWritablePath(dataDir)) return usageError("cannot use data folder '" + dataDir + "'");
     Store::shared().useFile();
-    audio().setBackend(createSdlAudioBackend());
+    installSdlAudio();
 
     Director* d = Director::getInstance();
     View* view = View::create("Snugglebrook");

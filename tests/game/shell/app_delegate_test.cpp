@@ -1,6 +1,9 @@
 #include "tests/game/screens/screen_fixture.h"
 
 #include "engine/app.h"
+#include "engine/sprite.h"
+#include "game/panel/Setting_Panel.h"
+#include "game/screens/MainScreen.h"
 #include "game/shell/AppDelegate.h"
 
 namespace {
@@ -114,6 +117,27 @@ TEST_F(AppDelegateTest, BackgroundAndForegroundAskTheHostByPopupState) {
         EXPECT_EQ(hostCalls(), c.foreground);
         EXPECT_TRUE(engine().director()->isAnimating());
     }
+}
+
+TEST_F(AppDelegateTest, BackgroundParksThePanelStripAndForegroundBringsItBackWithoutAPopup) {
+    host_->setBool("isConnectedToInternet", false);  // no language popup on this entry
+    AppDelegate app;
+    show(MainScreen::createScene());
+    engine().advance(1);
+    Setting_Panel* panel = Find_Setting_Panel(engine().runningScene());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->More_Strip->isVisible());
+
+    engine().background();
+    EXPECT_FALSE(panel->More_Strip->isVisible());
+    PopupOpen = true;
+    engine().foreground();
+    EXPECT_FALSE(panel->More_Strip->isVisible());
+
+    PopupOpen = false;
+    engine().background();
+    engine().foreground();
+    EXPECT_TRUE(panel->More_Strip->isVisible());
 }
 
 }  // namespace
