@@ -71,8 +71,8 @@ bool Placeholder_View::init() {
     return true;
 }
 
-// Like an activity: the tutorial hand and the shared panel on top, the loading overlay at entry
-// (except for the first activity of a run), and the panel's popups and navigation at the end.
+// Like an activity: the tutorial hand and the shared panel on top, and the panel's popups and
+// navigation at the end.
 void Placeholder_View::addPanel() {
     Direction = 1;
     IS_Print = true;
@@ -88,12 +88,9 @@ void Placeholder_View::addPanel() {
     if (!panel_) return;
     addChild(panel_, 10);
     panel_->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
-    if (FIRST_SESSION) {
-        FIRST_SESSION = false;
-        Progress_Done_VAL = true;
-    } else {
-        panel_->Loading_AD_Screen_Show(false);
-    }
+    // A stand-in has no start delays to lengthen, so it skips the loading overlay: its way back
+    // answers at once.
+    FIRST_SESSION = false;
     Progress_Done_VAL = false;
 }
 
