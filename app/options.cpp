@@ -57,6 +57,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         if (a == "--size") {
             if (i + 1 >= args.size() || !parseSize(args[i + 1], o.width, o.height))
                 return fail("option --size needs WIDTHxHEIGHT in pixels, e.g. 1080x2340");
+            o.sizeGiven = true;
             ++i;
             continue;
         }

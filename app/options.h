@@ -13,6 +13,7 @@ struct Options {
     bool demo = false;                 // play the built-in demo script
     int width = 640;                   // window pixels
     int height = 1136;
+    bool sizeGiven = false;            // --size was on the command line
     std::optional<uint32_t> seed;      // none: seeded from the OS
     std::string dataDir;               // writable folder; headless default: a fresh temporary folder
     std::string assetsDir;             // default: the build's generated assets

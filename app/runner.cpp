@@ -16,6 +16,7 @@
 #include "engine/audio.h"
 #include "engine/backend/audio_sdl.h"
 #include "engine/backend/backend.h"
+#include "engine/backend/display.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/files.h"
@@ -342,16 +343,20 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
     Store::shared().useFile();
     installSdlAudio();
 
+    // Without an explicit --size the window keeps the design's portrait shape and fits the display.
+    int width = options.width, height = options.height;
+    if (!options.sizeGiven) fitWindowToDisplay(usableDisplayArea(), 640, 1136, width, height);
+
     Director* d = Director::getInstance();
     View* view = View::create("Snugglebrook");
-    view->setFrameSize(static_cast<float>(options.width), static_cast<float>(options.height));
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     d->setOpenGLView(view);
     d->setAnimationInterval(kFrameSeconds);
 
     Backend backend;
     BackendOptions bo;
-    bo.width = options.width;
-    bo.height = options.height;
+    bo.width = width;
+    bo.height = height;
     if (!backend.open(bo)) return usageError("cannot open a window");
     d->setRenderer(&backend);
 

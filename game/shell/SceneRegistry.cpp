@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/treatment/Rescue_View.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -21,7 +22,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {-2, "Character_Selection", &Character_Selection::createScene, false},
     {-1, "MainScreen", &MainScreen::createScene, false},
     {0, "LevelScreen", &LevelScreen::createScene, false},
-    {1, "Rescue_View", &placeholder<1>, true},
+    {1, "Rescue_View", &Rescue_View::createScene, false},
     {2, "Home_Making", &placeholder<2>, true},
     {3, "Dressup_View", &placeholder<3>, true},
     {4, "Teeth_Cleaning_View", &placeholder<4>, true},

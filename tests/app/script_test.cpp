@@ -125,3 +125,31 @@ TEST(OptionParser, GoodAndBadCommandLines) {
 
 }  // namespace
 }  // namespace snug::app
+
+#include "engine/backend/display.h"
+
+namespace snug {
+namespace {
+
+TEST(WindowFit, KeepsThePortraitShapeWithinTheDisplay) {
+    struct Case {
+        DisplayArea area;
+        int w, h;
+    };
+    const Case cases[] = {
+        {{0, 0}, 640, 1136},        // unknown display: the design size
+        {{2560, 1600}, 640, 1136},  // room to spare: never above the design size
+        {{1920, 1080}, 559, 993},   // a laptop: fits the height with a margin
+        {{1080, 2340}, 640, 1136},
+        {{500, 4000}, 475, 843},    // narrow: fits the width
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        fitWindowToDisplay(c.area, 640, 1136, w, h);
+        EXPECT_EQ(w, c.w) << c.area.width << "x" << c.area.height;
+        EXPECT_EQ(h, c.h) << c.area.width << "x" << c.area.height;
+    }
+}
+
+}  // namespace
+}  // namespace snug

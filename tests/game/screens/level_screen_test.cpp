@@ -66,6 +66,23 @@ TEST_F(LevelScreenTest, HiddenEntriesStayParkedAndThePopInEndsWithTheLastShown) 
     EXPECT_NE(screen->levelButton(1)->getRotation(), 0.0f);  // the sway has started
 }
 
+TEST_F(LevelScreenTest, DisplayEntriesThatNameNoLevelAreSkipped) {
+    // The remote configuration never leaves such entries; state that holds them must not crash.
+    Total_Show_Lvl = 20;
+    const int order[] = {0, 5, 99, 2, 0, -4, 7, 13, 1, 3, 4, 6, 8, 9, 10, 11, 12, 12, 12, 12, 12};
+    std::copy(std::begin(order), std::end(order), Show_Lvl_Thumb);
+    LevelScreen* screen = enter();
+    EXPECT_EQ(screen->displayPosition(5), 1);
+    EXPECT_EQ(screen->displayPosition(2), 3);
+    EXPECT_EQ(screen->displayPosition(7), 6);
+    EXPECT_EQ(screen->levelButton(5)->getPosition(), LevelScreen::Slot_Position(1));
+    EXPECT_EQ(screen->displayPosition(8), 12);
+    EXPECT_EQ(screen->displayPosition(12), 0);  // only twelve slots exist
+    engine().advance(6);
+    EXPECT_FLOAT_EQ(screen->levelButton(8)->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(screen->levelButton(12)->getScale(), 0.0f);
+}
+
 TEST_F(LevelScreenTest, SlotRowsFollowTheTopGap) {
     Max_Gap_HEIGHT = 125.333f;
     EXPECT_FLOAT_EQ(LevelScreen::Slot_Position(1).y, static_cast<float>(1010 - 125.333f / 2.0));

@@ -1,0 +1,18 @@
+// What the desktop offers a window: the usable area of the primary display.
+#pragma once
+
+namespace snug {
+
+struct DisplayArea {
+    int width = 0;   // pixels; 0 when unknown (no display, or video could not start)
+    int height = 0;
+};
+
+// The usable bounds of the primary display (without task bars where the platform says so).
+DisplayArea usableDisplayArea();
+
+// The largest window of the design's aspect (designW:designH) that fits `area` with a margin, never
+// above the design size itself; the design size when the area is unknown.
+void fitWindowToDisplay(const DisplayArea& area, int designW, int designH, int& width, int& height);
+
+}  // namespace snug

@@ -1,0 +1,194 @@
+// The rescue's three popups over the room: the paw (opened once per paw), the ear with its two
+// flying bugs, and the waiting clock between bandaging and taking the bandages off. They are plain
+// nodes of the scene (PopupOpen stays clear); the step values keep other touches from acting.
+#include <cstdio>
+
+#include "engine/action.h"
+#include "engine/animation.h"
+#include "engine/audio.h"
+#include "engine/skeleton/skeleton_node.h"
+#include "engine/sprite.h"
+#include "game/activities/treatment/Rescue_View.h"
+#include "game/shell/GameState.h"
+#include "game/shell/PuppySkeleton.h"
+
+using namespace snug;
+
+namespace {
+
+const Vec2 kPopup_Place(457, 398);
+
+// Paw popup, in the popup's own space except the falling pieces (layer space).
+const Vec2 kNail_Pieces[] = {{238, 468}, {332, 459}, {435, 455}};
+const Vec2 kNails[] = {{431.5f, 1033.16f}, {588.17f, 1018.16f}, {756.5f, 1008.16f}};
+const Vec2 kSkins[] = {{453.17f, 1049.83f}, {611.5f, 1039.83f}, {779.83f, 1029.83f}};
+const Vec2 kSkin_Pieces[] = {{269, 504}, {365, 497}, {466, 491}};
+
+// Each bug's closed flight path in the ear popup's space: a leg moves, a turn takes 0.2 s.
+struct Leg {
+    Vec2 to;
+    float seconds;
+    float turnTo;
+};
+const Leg kBug1_Path[] = {
+    {{259, 1384}, 2.3f, 110}, {{888, 1116}, 2.0f, 260}, {{234, 1093}, 2.5f, -180}, {{423.17f, 893.16f}, 2.0f, 0}};
+const Leg kBug2_Path[] = {
+    {{624, 1576}, 3.5f, -145}, {{334, 963}, 2.2f, 0}, {{374, 1514}, 4.0f, 145}, {{736.5f, 1213.16f}, 1.5f, 0}};
+const Vec2 kBug_Starts[] = {{423.17f, 893.16f}, {736.5f, 1213.16f}};
+
+// Both clock hands and the centre sit on the watch's pivot.
+const Vec2 kClock_Pivot(157.01f, 154.13f);
+
+std::string Puppy_Image(const char* pattern) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, Current_Puppy());
+    return name;
+}
+
+Sprite* Make(const char* image, Node* parent, Vec2 at, float scale = 1.0f) {
+    Sprite* s = Sprite::create(image);
+    s->setPosition(at);
+    s->setScale(scale);
+    parent->addChild(s);
+    return s;
+}
+
+FiniteTimeAction* Flight(const Leg (&path)[4]) {
+    std::vector<FiniteTimeAction*> steps;
+    for (const Leg& leg : path) {
+        steps.push_back(MoveTo::create(leg.seconds, leg.to));
+        steps.push_back(RotateTo::create(0.2f, leg.turnTo));
+    }
+    return Sequence::createWithVector(steps);
+}
+
+}  // namespace
+
+// ---- Paw popup ---------------------------------------------------------------------------------
+
+void Rescue_View::Create_NailPopup() {
+    Nail_Popup = Sprite::create("RV_Nail_Popup.png");
+    Nail_Popup->setTexture(Puppy_Image("RV_Nail_Popup_%d.png"));
+    Nail_Popup->setPosition(kPopup_Place);
+    Nail_Popup->setScale(0);
+    addChild(Nail_Popup);
+    for (int i = 1; i <= 3; ++i) {
+        Nail_Piece[i] = Make("RV_Cut_Nail_3.png", this, Vec2(0, 0), Item_Scale);
+        Nail_Piece[i]->setVisible(false);
+        Popup_Nail[i] = Make("RV_Cut_Nail_1.png", Nail_Popup, Vec2(0, 0));
+        Popup_Nail[i]->setTag(-1);
+        Filed_Nail[i] = Make("RV_Cut_Nail_4.png", Nail_Popup, Vec2(0, 0));
+        Filed_Nail[i]->setOpacity(0);
+        Popup_Skin[i] = Make("RV_Nail_Extraskin.png", Nail_Popup, Vec2(0, 0));
+        Popup_Skin[i]->setTag(-1);
+        Skin_Piece[i] = Make("RV_Nail_Extraskin.png", this, Vec2(0, 0), Item_Scale);
+        Skin_Piece[i]->setVisible(false);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        Nail_Piece[i]->setPosition(kNail_Pieces[i - 1]);
+        Popup_Nail[i]->setPosition(kNails[i - 1]);
+        Filed_Nail[i]->setPosition(kNails[i - 1]);
+        Popup_Skin[i]->setPosition(kSkins[i - 1]);
+        Skin_Piece[i]->setPosition(kSkin_Pieces[i - 1]);
+    }
+}
+
+void Rescue_View::Open_NailPopup() {
+    Nail_Popup->setVisible(true);
+    Nail_Popup->runAction(EaseBackOut::create(ScaleTo::create(0.6f, Item_Scale)));
+    After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+}
+
+void Rescue_View::Close_NailPopup() {
+    // The treated paws show trimmed nails; a slot the skeleton lacks is skipped.
+    if (Paw2_State == 1) {
+        Set_Slot_Alpha("L_front_Nail_1", 0);
+        Set_Slot_Alpha("L_Back_Nail_1", 0);
+        Set_Slot_Alpha("L_front_Nail_2", 1);
+        Set_Slot_Alpha("L_Back_Nail_2", 1);
+    }
+    if (Paw1_State == 1) {
+        Set_Slot_Alpha("R_Front_Nail_1", 0);
+        Set_Slot_Alpha("R_Back_Nail_1", 0);
+        Set_Slot_Alpha("R_Front_Nail_2", 1);
+        Set_Slot_Alpha("R_Back_Nail_2", 1);
+    }
+    Nail_Popup->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.6f, 0.3f)), Hide::create(), nullptr));
+    After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+}
+
+// ---- Ear popup ---------------------------------------------------------------------------------
+
+void Rescue_View::Create_EarPopup() {
+    Ear_Popup = Sprite::create("RV_Ear_Popup.png");
+    Ear_Popup->setTexture(Puppy_Image("RV_Ear_Popup_%d.png"));
+    Ear_Popup->setPosition(kPopup_Place);
+    Ear_Popup->setScale(0);
+    addChild(Ear_Popup);
+    const Leg(*paths[])[4] = {&kBug1_Path, &kBug2_Path};
+    for (int i = 1; i <= 2; ++i) {
+        Ear_Bug[i] = Make("RV_EP_Bug_1.png", Ear_Popup, kBug_Starts[i - 1]);
+        FrameAnimation* wings = FrameAnimation::create();
+        wings->addSpriteFrameWithFile("RV_EP_Bug_2.png");
+        wings->addSpriteFrameWithFile("RV_EP_Bug_1.png");
+        wings->setDelayPerUnit(0.2f);
+        Ear_Bug[i]->runAction(RepeatForever::create(Animate::create(wings)));
+        Ear_Bug[i]->runAction(RepeatForever::create(Flight(*paths[i - 1])));
+    }
+    Ear_Drop_Sprite = Make("RV_Ear_drop.png", this, Vec2(306, 601), Item_Scale);
+    Ear_Drop_Sprite->setVisible(false);
+    Ear_Drop_Sprite->setTag(-1);
+}
+
+void Rescue_View::Open_EarPopup() {
+    Ear_Popup->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(1, Item_Scale)), CallFunc::create([this] {
+                                              After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                                          }),
+                                          nullptr));
+}
+
+void Rescue_View::Close_EarPopup() {
+    Ear_Popup->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.6f, 0.3f)), Hide::create(),
+                                          CallFunc::create([this] {
+                                              After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                                          }),
+                                          nullptr));
+}
+
+// ---- Waiting clock -----------------------------------------------------------------------------
+
+void Rescue_View::Create_ClockPopup() {
+    Clock_Black = Make("Black_Screen.png", this, Vec2(320, 568), 2);
+    Clock_Black->setOpacity(0);
+    Clock_Watch = Make("MDV_Watch.png", this, Vec2(313.17f, 400), 0);
+    Clock_Watch->setAnchorPoint(Vec2(0.5f, 0));
+    Clock_Hand1 = Make("MDV_Clock_Fork_1.png", Clock_Watch, kClock_Pivot);
+    Clock_Hand1->setAnchorPoint(Vec2(0.5f, 0));
+    Clock_Hand2 = Make("MDV_Clock_Fork_2.png", Clock_Watch, kClock_Pivot);
+    Clock_Hand2->setAnchorPoint(Vec2(0, 0.5f));
+    Clock_Middle = Make("MDV_Watch_Middle.png", Clock_Watch, kClock_Pivot);
+}
+
+void Rescue_View::Open_ClockPopup() {
+    Clock_Black->setOpacity(180);
+    auto wobble = Sequence::create(JumpBy::create(0.6f, Vec2(0, 0), 80, 1), ScaleTo::create(0.2f, 1.05f, 0.95f),
+                                   ScaleTo::create(0.2f, 0.95f, 1.05f), ScaleTo::create(0.2f, 1.0f), nullptr);
+    Clock_Watch->runAction(
+        Sequence::create(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)), Repeat::create(wobble, 4), nullptr));
+    // The tick plays exactly while the long hand makes its one turn.
+    Clock_Hand1->runAction(Sequence::create(
+        DelayTime::create(0.51f),
+        CallFunc::create([this] { Loop_Sound_ID = AudioPlayer::shared().playEffect("ClockSound.mp3", true); }),
+        RotateBy::create(5, 360), CallFunc::create([this] { AudioPlayer::shared().stopEffect(Loop_Sound_ID); }),
+        nullptr));
+    Clock_Hand2->runAction(Sequence::create(DelayTime::create(0.51f), RotateBy::create(5, 20), nullptr));
+    After(6, Key_Close_Clock, static_cast<void (Level_View::*)()>(&Rescue_View::Close_ClockPopup));
+}
+
+void Rescue_View::Close_ClockPopup() {
+    Sprite* black = Clock_Black;
+    Clock_Watch->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0.3f)), Hide::create(),
+                                            CallFunc::create([black] { black->setOpacity(0); }), nullptr));
+    Step_CNT = 30;
+    After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+}

@@ -1,0 +1,259 @@
+// The rescue played by a finger: every step driven by synthetic touches on the real scene with
+// the real content, and the re-pick windows around the tools' completions.
+#include <gtest/gtest.h>
+
+#include "engine/label.h"
+#include "engine/progress.h"
+#include "engine/skeleton/skeleton_node.h"
+#include "game/activities/treatment/Rescue_View.h"
+#include "game/panel/Setting_Panel.h"
+#include "treatment_fixture.h"
+
+using snug::Rect;
+using snug::Vec2;
+
+namespace {
+
+// The working points of the tools that test a smaller box than the strip (see the tools).
+Vec2 Clipper_Point(const Rect& b) { return {b.getMinX() + 40, b.getMidY() + 5}; }
+Vec2 File_Point(const Rect& b) { return {b.getMinX() + 10, b.getMidY() + 35}; }
+Vec2 Cutter_Point(const Rect& b) { return {b.getMinX() + 25, b.getMidY() + 85}; }
+Vec2 Tweezers_Point(const Rect& b) { return {b.getMinX() + 50, b.getMinY() + 25}; }
+Vec2 Blades_Point(const Rect& b) { return {b.getMaxX(), b.getMidY()}; }
+
+Vec2 Mid(const Rect& r) { return r.getCenter(); }
+
+}  // namespace
+
+class RescueTest : public TreatmentTest {
+protected:
+    Rescue_View* Open() {
+        Selected_Level = 1;
+        engine.runScene(Rescue_View::createScene());
+        view = engine.find<Rescue_View>();
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+    // Wait until the step is `step` and no gate node moves (at most `seconds`).
+    void Wait_For_Step(int step, double seconds = 15) {
+        const int frames = static_cast<int>(seconds * 60);
+        for (int i = 0; i < frames; ++i) {
+            // The step's tool hint fires once its tool has come in.
+            if (view->Step_CNT == step && Idle() && !view->Is_Pending(Level_View::Key_Tool_Indication) &&
+                !view->Is_Pending(Level_View::Key_Tool_Entry_Exit))
+                break;
+            engine.step();
+        }
+        engine.advance(0.3);
+        ASSERT_EQ(view->Step_CNT, step);
+    }
+    bool Idle() const {
+        return view->Carry_Sprite->getNumberOfRunningActions() == 0 &&
+               view->Progress_Back->getNumberOfRunningActions() == 0 && !view->IS_Tool_Hold;
+    }
+    bool Released() const { return !view->IS_Tool_Hold; }
+    // Let the carried sprite and the frame come to rest (a fly-back swallows new touches).
+    void Settle() {
+        for (int i = 0; i < 300 && !Idle(); ++i) engine.step();
+    }
+
+    // Pick the tool and rub its working point on the target until the tool is put back.
+    void Rub_Until_Done(snug::Sprite* tool, const std::function<Vec2()>& target, const Work_Point& work) {
+        Pick(tool);
+        ASSERT_TRUE(view->IS_Tool_Hold) << "step " << view->Step_CNT;
+        ASSERT_TRUE(Rub(view->Carry_Sprite, target, work, [this] { return Released(); }))
+            << "step " << view->Step_CNT;
+        Up();
+    }
+
+    void Bucket() {
+        Wait_For_Step(0);
+        engine.tap(view->Bucket_Sprite);
+        EXPECT_EQ(view->Bucket_Sprite->getTag(), 1);
+    }
+    void Trash() {
+        Wait_For_Step(1);
+        for (int i = 1; i <= 7; ++i) {
+            Pick(view->Trash_Sprite[i]);
+            ASSERT_TRUE(view->IS_Tool_Hold) << "trash " << i;
+            Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Bin_Back)), Box_Centre);
+            Settle();
+        }
+        EXPECT_EQ(view->Trash_CNT, 7);
+    }
+    void Paw_Tools() {
+        Wait_For_Step(10);
+        for (int i = 1; i <= 3; ++i) {
+            if (view->Popup_Nail[i]->getTag() == 1) continue;
+            Pick(view->Cutter_Tool);
+            Rub(view->Carry_Sprite, [&] { return Mid(Popup(view->Popup_Nail[i])); }, Clipper_Point,
+                [&] { return view->Popup_Nail[i]->getTag() == 1; });
+            Up();
+            Settle();
+        }
+        Wait_For_Step(11);
+        Pick(view->File_Tool);
+        ASSERT_TRUE(Rub(
+            view->Carry_Sprite,
+            [&] {
+                for (int i = 1; i <= 3; ++i)
+                    if (view->Popup_Nail[i]->getOpacity() != 0) return Mid(Popup(view->Popup_Nail[i]));
+                return Mid(Popup(view->Popup_Nail[3]));
+            },
+            File_Point, [this] { return Released(); }));
+        Up();
+        Wait_For_Step(12);
+        for (int i = 1; i <= 3; ++i) {
+            if (view->Popup_Skin[i]->getTag() == 1) continue;
+            Pick(view->Skin_Tool);
+            Rub(view->Carry_Sprite, [&] { return Mid(Popup(view->Popup_Skin[i])); }, Cutter_Point,
+                [&] { return view->Popup_Skin[i]->getTag() == 1; });
+            Up();
+            Settle();
+        }
+    }
+    Rect Popup(const snug::Node* node) const {
+        Vec2 c = view->convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
+        snug::Size s = node->getContentSize();
+        return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
+    }
+
+    Rescue_View* view = nullptr;
+};
+
+TEST_F(RescueTest, PlaysFromTheBucketToTheLevelCompletePopup) {
+    Open();
+    Shot("rescue_start");
+    EXPECT_TRUE(view->Used_Long_Delays);  // the first activity of the run
+
+    Bucket();
+    // The ears appear with the bucket gone.
+    engine.advance(1);
+    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_Ear")->getAlpha(), 1.0f);
+    Trash();
+
+    Wait_For_Step(3);
+    Rub_Until_Done(view->Freshener_Tool, [] { return Vec2(320, 600); }, Strip_Point);
+    EXPECT_FLOAT_EQ(view->Progress_Bar->getPercentage(), 100.0f);
+
+    Wait_For_Step(4);
+    Rub_Until_Done(view->Sponge_Tool, [] { return Mid(Rect(226, 337, 263, 407)); }, Strip_Point);
+    EXPECT_EQ(view->Dirt_Patch->getOpacity(), 0);
+
+    Wait_For_Step(5);
+    for (int i = 1; i <= 3; ++i) {
+        Pick(view->Cream_Tool);
+        ASSERT_TRUE(view->IS_Tool_Hold) << "cream " << i;
+        Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Wound_Sprite[i])), Strip_Point);
+        engine.advance(1.4);
+        Settle();
+    }
+    EXPECT_EQ(view->Cream_CNT, 3);
+
+    Wait_For_Step(6);
+    int wound = 0;
+    Rub_Until_Done(view->Cotton_Tool, [&] { return Mid(Rect_Of(view->Wound_Sprite[1 + (wound++ / 30) % 3])); },
+                   Strip_Point);
+    Shot("rescue_wounds_bathed");
+
+    Wait_For_Step(7);
+    for (int i = 1; i <= 4 && view->Bandage_CNT < 4; ++i) {
+        if (view->Bandage_Sprite[i]->getTag() == 1) continue;
+        Pick(view->Bandage_Tool);
+        ASSERT_TRUE(view->IS_Tool_Hold) << "bandage " << i;
+        Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Bandage_Sprite[i])), Strip_Point);
+        Settle();
+    }
+    EXPECT_EQ(view->Bandage_CNT, 4);
+    // The roll itself never left the panel.
+    EXPECT_TRUE(view->Bandage_Tool->isVisible());
+
+    // The clock runs, then the bandages come off.
+    Wait_For_Step(31, 12);
+    for (int i = 1; i <= 4; ++i) {
+        engine.tap(view->Bandage_Sprite[i]);
+        EXPECT_EQ(view->Bandage_Sprite[i]->getTag(), 2) << "bandage " << i;
+        engine.advance(0.6);
+    }
+
+    Wait_For_Step(9);
+    engine.tap(Vec2(341, 245));
+    EXPECT_EQ(view->Paw1_State, 1);
+    engine.advance(1);
+    Shot("rescue_paw_popup");
+    Paw_Tools();
+
+    Wait_For_Step(15);
+    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("R_Front_Nail_2")->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_front_Nail_2")->getAlpha(), 0.0f);
+    engine.tap(Vec2(446, 245));
+    EXPECT_EQ(view->Step_CNT, 9);
+    Paw_Tools();
+
+    Wait_For_Step(16);
+    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_front_Nail_2")->getAlpha(), 1.0f);
+    engine.tap(Vec2(495, 615));
+    EXPECT_EQ(view->Ear_State, 1);
+
+    Wait_For_Step(17);
+    Shot("rescue_ear_popup");
+    Pick(view->Bug_Tool);
+    for (int bug = 1; bug <= 2; ++bug) {
+        ASSERT_TRUE(Rub(
+            view->Carry_Sprite,
+            [&] {
+                for (int i = 1; i <= 2; ++i)
+                    if (view->Ear_Bug[i]->isVisible()) return Mid(Popup(view->Ear_Bug[i]));
+                return Vec2(0, 0);
+            },
+            Tweezers_Point, [this] { return view->Bug_Held == 1; }))
+            << "bug " << bug;
+        ASSERT_TRUE(Rub(view->Carry_Sprite, [] { return Vec2(315, 98); }, Tweezers_Point,
+                        [this, bug] { return view->Bug_CNT == bug; }));
+    }
+    Up();
+    EXPECT_EQ(view->Bug_Tool->getTag(), 1);
+
+    Wait_For_Step(19);
+    Pick(view->Ear_Drop_Tool);
+    Drop_At(view->Carry_Sprite, Mid(Rect(208, 514, 208, 300)), Strip_Point);
+    EXPECT_EQ(view->Ear_Drop_Sprite->getTag(), 1);
+
+    Wait_For_Step(22);
+    Rub_Until_Done(view->Tissue_Tool, [&] { return Mid(Rect_Of(view->Nose_Drip)); }, Strip_Point);
+    EXPECT_EQ(view->Nose_Drip->getOpacity(), 0);
+
+    Wait_For_Step(23);
+    Pick(view->Thermometer_Tool);
+    Drop_At(view->Carry_Sprite, Mid(Rect(241, 421, 125, 138)), Strip_Point);
+    engine.advance(2.1);
+    EXPECT_EQ(view->Temp_Label->getString(), "98");
+    EXPECT_EQ(view->Temp_Value, 98);
+
+    Wait_For_Step(24);
+    Pick(view->Food_Tool);
+    Drop_At(view->Carry_Sprite, Mid(Rect(53, 165, 220, 86)), Strip_Point);
+    EXPECT_EQ(view->Food_Tool->getTag(), 1);
+
+    Wait_For_Step(26, 20);
+    Pick(view->Jug_Tool);
+    Drop_At(view->Carry_Sprite, Mid(Rect(53, 165, 220, 86)), Box_Centre);
+    EXPECT_EQ(view->Jug_Tool->getTag(), 1);
+
+    Wait_For_Step(28, 20);
+    EXPECT_EQ(view->Tail_Hair->getOpacity(), 255);
+    Pick(view->Scissor_Tool);
+    engine.advance(0.3);  // the zoom on the tail
+    Drop_At(view->Carry_Sprite, Mid(Rect(420, 397, 150, 150)), Blades_Point);
+    EXPECT_EQ(view->Scissor_Tool->getTag(), 1);
+
+    // The end: the panel's level-complete popup.
+    engine.advance(8);
+    EXPECT_EQ(view->Step_CNT, 30);
+    EXPECT_EQ(LC_Open, 1);
+    EXPECT_TRUE(PopupOpen);
+    // Kept as the scene has always done it: the puppy ends where the tail cut put it back.
+    EXPECT_EQ(view->Puppy_Skeleton->getPosition(), Vec2(350, 220));
+    EXPECT_EQ(engine.trace().count("missing"), 0u);
+    Shot("rescue_level_complete");
+}

@@ -1,0 +1,126 @@
+// A fresh engine on the manual clock with the real generated content, the four puppies loaded, a
+// scripted host, a recording audio backend and a memory store; helpers that play an activity the
+// way a finger would: pick a tool, then move so that the tool's working end lands on a target.
+//
+// Set SNUG_SHOTS_DIR to save screenshots (offscreen GL) at the points the tests name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/backend/backend.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "engine/testing/recording_audio.h"
+#include "engine/testing/test_engine.h"
+#include "engine/trace.h"
+#include "game/shell/GameState.h"
+#include "game/shell/Launch.h"
+#include "game/shell/PuppySkeleton.h"
+#include "host/scripted_host.h"
+#include "host/transport.h"
+
+// Where on the carried box a tool works, as a point of the box (design units, layer space).
+using Work_Point = std::function<snug::Vec2(const snug::Rect& box)>;
+
+// The 70-unit strip along the box's bottom, aimed near its left end.
+inline snug::Vec2 Strip_Point(const snug::Rect& box) { return {box.getMinX() + 5, box.getMinY() + 35}; }
+inline snug::Vec2 Box_Centre(const snug::Rect& box) { return box.getCenter(); }
+
+class TreatmentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset_Game_State();
+        snug::setAssetRoot(SNUG_ASSETS_DIR);
+        Set_Launch_Globals();
+        snug::host::reset();
+        host = snug::host::installScriptedHost();
+        audio = &snug::RecordingAudio::install();
+        snug::Store::shared().useMemory({{"SoundOn", true}, {"MusicOn", true}, {"_Language_Code", 1},
+                                         {"First_Time_Call", false}, {"First_Time", true}});
+        for (int i = 1; i <= 12; ++i) Show_Lvl_Thumb[i] = i;
+        Total_Show_Lvl = 12;
+        Load_Puppy_Skeletons();
+        if (const char* dir = std::getenv("SNUG_SHOTS_DIR")) {
+            shotsDir = dir;
+            snug::BackendOptions options;
+            options.offscreen = true;
+            if (backend.open(options)) engine.director()->setRenderer(&backend);
+        }
+    }
+    void TearDown() override {
+        engine.director()->setRenderer(nullptr);
+        backend.close();
+        snug::host::reset();
+        Reset_Game_State();
+    }
+
+    // Save a screenshot when SNUG_SHOTS_DIR is set.
+    void Shot(const std::string& name) {
+        if (shotsDir.empty() || !backend.isOpen()) return;
+        engine.step();
+        std::filesystem::create_directories(shotsDir);
+        backend.screenshot(shotsDir + "/" + name + ".png");
+    }
+
+    snug::Vec2 Centre(const snug::Node* node) const {
+        const snug::Rect box = node->getWorldBoundingBox();
+        return {box.getMidX(), box.getMidY()};
+    }
+    static snug::Rect Rect_Of(const snug::Node* node) { return node->getBoundingBox(); }
+
+    // Touch down on the tool's centre (the finger stays down).
+    void Pick(const snug::Node* tool) { Down(Centre(tool)); }
+    void Down(snug::Vec2 at) {
+        finger = at;
+        engine.touchDown(at);
+    }
+    void Up() { engine.touchUp(finger); }
+    void Move(snug::Vec2 to) {
+        finger = to;
+        engine.touchMove(to);
+    }
+
+    // Moves the finger, one move a frame, so that work(carried box) lies on target(); a small
+    // sideways wiggle keeps the moves coming. Stops when done() holds or after maxFrames.
+    bool Rub(snug::Sprite* carried, const std::function<snug::Vec2()>& target, const Work_Point& work,
+             const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (done()) return true;
+            const snug::Vec2 offset = work(carried->getBoundingBox()) - finger;
+            const float wiggle = (frame % 2) ? 3.0f : -3.0f;
+            Move(target() - offset + snug::Vec2(wiggle, 0));
+        }
+        return done();
+    }
+    // Carry to the target and let go there.
+    void Drop_At(snug::Sprite* carried, snug::Vec2 target, const Work_Point& work) {
+        int moves = 0;
+        Rub(carried, [target] { return target; }, work, [&moves] { return ++moves > 3; });
+        Up();
+    }
+
+    int Played(const std::string& file) const {
+        int n = 0;
+        for (const auto& e : audio->effects()) n += e.file == file;
+        return n;
+    }
+
+    snug::testing::TestEngine engine;
+    std::shared_ptr<snug::host::ScriptedHost> host;
+    snug::RecordingAudio* audio = nullptr;
+    snug::Backend backend;
+    std::string shotsDir;
+    snug::Vec2 finger;
+};
