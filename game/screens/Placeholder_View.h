@@ -1,7 +1,8 @@
 // The stand-in for an activity that is not built yet: it shows the level's number (and, for the
 // colouring book, the page) and a button back to the level screen, so every level button works.
-// Like an activity it carries the shared panel; a tap on its text finishes it, so the level-complete
-// popup and the navigation after it can be played.
+// It carries the shared panel as an activity does, so the panel's back button and exit popup lead
+// back too; a tap on its text finishes it, so the level-complete popup and the navigation after it
+// can be played.
 #pragma once
 
 #include "engine/node.h"
