@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
+#include "engine/files.h"
 #include "engine/render_internal.h"
 #include "engine/trace.h"
 
@@ -103,8 +104,8 @@ bool parseBitmapFont(std::string_view text, const std::string& folder, BitmapFon
             bool safe = !file.empty() && rel.is_relative() && file.find("..") == std::string::npos;
             std::string path;
             if (safe) {
-                path = detail::resolveAsset((std::filesystem::path(folder) / rel).string());
-                if (path.empty()) path = detail::resolveAsset(file);
+                path = fullPathFor((std::filesystem::path(folder) / rel).string());
+                if (path.empty()) path = fullPathFor(file);
             }
             if (out.pages.size() <= size_t(id)) out.pages.resize(size_t(id) + 1);
             out.pages[size_t(id)] = path;
@@ -131,17 +132,16 @@ bool parseBitmapFont(std::string_view text, const std::string& folder, BitmapFon
 }
 
 std::shared_ptr<const BitmapFont> loadBitmapFont(const std::string& name) {
-    std::string path = detail::resolveAsset(name);
+    std::string path = fullPathFor(name);
     if (path.empty()) {
         traceMissing(name, "bmfont");
         return nullptr;
     }
     auto& fonts = cache();
     if (auto it = fonts.find(path); it != fonts.end()) return it->second;
-    std::string text;
+    auto text = readFileText(path);
     auto font = std::make_shared<BitmapFont>();
-    if (!detail::readWholeFile(path, text) ||
-        !parseBitmapFont(text, std::filesystem::path(path).parent_path().string(), *font)) {
+    if (!text || !parseBitmapFont(*text, std::filesystem::path(path).parent_path().string(), *font)) {
         log("bmfont: %s is not a readable bitmap font", path.c_str());
         traceMissing(name, "bmfont");
         return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/files.h"
 #include "engine/render_internal.h"
 #include "engine/trace.h"
 
@@ -52,10 +53,10 @@ void headlessTextSize(std::string_view text, float size, float& width, float& he
 }
 
 std::string resolveFont(std::string_view name) {
-    std::string path = detail::resolveAsset(name);
+    std::string path = fullPathFor(name);
     if (!path.empty()) return path;
     traceMissing(name, "font");
-    path = detail::resolveAsset(kDefaultFont);
+    path = fullPathFor(kDefaultFont);
     if (!path.empty()) return path;
     std::error_code ec;
     for (const char* system : kSystemFonts)

@@ -18,7 +18,7 @@ namespace {
 std::atomic<uint64_t> gNextTextureId{1};
 void (*gFreedHook)(uint64_t) = nullptr;
 
-std::string resolveImage(std::string_view name) { return detail::resolveAsset(name); }
+std::string resolveImage(std::string_view name) { return fullPathFor(name); }
 
 void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v >> 24));
@@ -39,16 +39,6 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 
 }  // namespace
 
-namespace detail {
-std::string resolveAsset(std::string_view name) { return fullPathFor(name); }
-
-bool readWholeFile(const std::string& path, std::string& out) {
-    auto text = readFileText(path);
-    if (!text) return false;
-    out = std::move(*text);
-    return true;
-}
-}  // namespace detail
 
 Texture::Texture(TextureKind kind, std::string path, int width, int height)
     : kind_(kind), path_(std::move(path)), width_(std::max(0, width)), height_(std::max(0, height)),

@@ -6,6 +6,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
 #include "game/shell/SceneRegistry.h"
 
@@ -36,6 +37,13 @@ Placeholder_View* Placeholder_View::create(int level) { return createNode<Placeh
 bool Placeholder_View::init() {
     if (!Layer::init()) return false;
     PopupOpen = false;
+    // Like an activity: the panel's corner buttons, settings and exit popup work here too.
+    Direction = 1;
+    IS_Print = true;
+    if (auto* panel = Setting_Panel::create()) {
+        panel->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+        addChild(panel, 10);
+    }
     auto* background = Sprite::create("LS_BG.png");
     background->setPosition(320, 568);
     addChild(background);

@@ -1,5 +1,6 @@
 // The stand-in for an activity that is not built yet: it shows the level's number (and, for the
-// colouring book, the page) and a button back to the level screen, so every level button works.
+// colouring book, the page) and a button back to the level screen, so every level button works. It
+// carries the shared panel as an activity does, so the panel's back button and exit popup lead back too.
 #pragma once
 
 #include "engine/node.h"
