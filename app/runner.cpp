@@ -109,8 +109,12 @@ public:
         bo.height = options_.height;
         bo.offscreen = true;
         if (backend_.open(bo)) {
-            timed_ = std::make_unique<TimedRenderer>(&backend_);
-            d->setRenderer(timed_.get());
+            // Drawing never changes state, so headless frames are drawn only for a screenshot (which
+            // renders the current frame itself) or when their draw time is asked for.
+            if (frames_) {
+                timed_ = std::make_unique<TimedRenderer>(&backend_);
+                d->setRenderer(timed_.get());
+            }
         } else {
             log("runner: no offscreen renderer; playing without drawing (shots are skipped)");
         }

@@ -122,7 +122,27 @@ struct Painter {
     double f[4];
     if (optRect(entry.options, "paw", f)) paw(f[0], f[1], f[2], f[3]);
     if (optRect(entry.options, "ear", f)) ear(f[0], f[1], f[2], f[3]);
+    rowNames();
     label(h * 0.93, w * 0.6, textSize(0.05), darker(base, 0.4), 2, kWhite);
+  }
+  // rows=X,Y,STEP,A|B|C: names written down the board (pixels from the top-left), so rows whose
+  // buttons share one image can still be told apart, e.g. the language list.
+  void rowNames() {
+    std::string spec = opt(entry.options, "rows");
+    if (spec.empty()) return;
+    std::stringstream ss(spec);
+    std::string part;
+    double v[3];
+    for (double& x : v) {
+      if (!std::getline(ss, part, ',')) return;
+      x = std::atof(part.c_str());
+    }
+    std::string names;
+    std::getline(ss, names);
+    std::stringstream list(names);
+    int k = 0;
+    for (std::string name; std::getline(list, name, '|'); ++k)
+      text.drawCentred(c, name, v[0], v[1] + v[2] * k, w * 0.45, textSize(0.05), darker(base, 0.55));
   }
   // A paw seen from above: toes at y, spread `span` wide, the pad below them.
   void paw(double cx, double y, double span, double r) {

@@ -131,7 +131,8 @@ void Gpu::applyClip(const Rect* clip) {
     r.w = std::max(0, int(std::lround(x1)) - r.x);
     r.h = std::max(0, int(std::lround(bottom)) - r.y);
     if (clip->isEmpty() || r.w == 0 || r.h == 0) {
-        // SDL treats an empty clip rect as "no clipping"; a one-pixel rect outside clips everything.
+        // SDL may treat an empty clip rect as "no clipping"; a one-pixel rect off the surface
+        // clips everything.
         r = {-2, -2, 1, 1};
     }
     SDL_RenderSetClipRect(renderer_, &r);

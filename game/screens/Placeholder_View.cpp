@@ -6,6 +6,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
 #include "game/shell/SceneRegistry.h"
@@ -37,13 +38,6 @@ Placeholder_View* Placeholder_View::create(int level) { return createNode<Placeh
 bool Placeholder_View::init() {
     if (!Layer::init()) return false;
     PopupOpen = false;
-    // Like an activity: the panel's corner buttons, settings and exit popup work here too.
-    Direction = 1;
-    IS_Print = true;
-    if (auto* panel = Setting_Panel::create()) {
-        panel->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
-        addChild(panel, 10);
-    }
     auto* background = Sprite::create("LS_BG.png");
     background->setPosition(320, 568);
     addChild(background);
@@ -54,11 +48,13 @@ bool Placeholder_View::init() {
         if (const Scene_Entry* entry = Scene_Entry_For_Level(level_)) text += formatText("\n%s", entry->name);
         if (level_ == 12) text += formatText("\npage %d", Selected_color_Level);
     }
+    if (level_ != kPageGrid) text += "\n\ntap here to finish";
     auto* label = Label::createWithTTF(text, "Apple Days.ttf", 56);
     label->setTextColor(Color4B(255, 255, 255, 255));
     label->enableOutline(Color4B(60, 60, 60, 255), 3);
     label->setPosition(320, 640);
     addChild(label, 1);
+    label_ = label;
 
     back_ = Sprite::create("BT_Previous.png");
     back_->setPosition(320, 300);
@@ -69,13 +65,43 @@ bool Placeholder_View::init() {
     listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
+    addPanel();
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setScale(Max_ScaleX, Max_ScaleY);
     return true;
 }
 
+// Like an activity: the tutorial hand and the shared panel on top, and the panel's popups and
+// navigation at the end.
+void Placeholder_View::addPanel() {
+    Direction = 1;
+    IS_Print = true;
+    hand_ = new Hand_Indication();
+    if (hand_->init()) {
+        hand_->autorelease();
+        addChild(hand_, 9);
+    } else {
+        delete hand_;
+        hand_ = nullptr;
+    }
+    panel_ = Setting_Panel::create();
+    if (!panel_) return;
+    addChild(panel_, 10);
+    panel_->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+    // A stand-in has no start delays to lengthen, so it skips the loading overlay: its way back
+    // answers at once.
+    FIRST_SESSION = false;
+    Progress_Done_VAL = false;
+}
+
 bool Placeholder_View::onTouchBegan(Touch* touch, Event*) {
     if (leaving_ || PopupOpen) return true;
+    if (panel_ && level_ != kPageGrid && label_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) {
+        leaving_ = true;
+        panel_->Hide_All_Btn();
+        panel_->Level_Complete_Call();
+        return true;
+    }
     if (!back_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) return true;
     leaving_ = true;
     getEventDispatcher()->setEnabled(false);

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
@@ -26,7 +27,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {2, "Home_Making", &placeholder<2>, true},
     {3, "Dressup_View", &placeholder<3>, true},
     {4, "Teeth_Cleaning_View", &placeholder<4>, true},
-    {5, "PuppySurgery_View", &placeholder<5>, true},
+    {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
     {6, "PuppyEating_View", &placeholder<6>, true},
     {7, "Puppy_Bath_View", &placeholder<7>, true},
     {8, "Sleeping_View", &placeholder<8>, true},

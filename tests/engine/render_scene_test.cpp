@@ -269,6 +269,15 @@ TEST_F(RenderScene, ClippingCutsTheSubtreeToItsRect) {
     EXPECT_TRUE(near(at(150, 205), kBlack)) << at(150, 205);
     EXPECT_TRUE(big->isInsideClippingAncestors({150, 150}));
     EXPECT_FALSE(big->isInsideClippingAncestors({250, 150}));
+
+    // A zero-size clip shows nothing at all.
+    auto* none = ClippingRectangleNode::create(Rect(400, 600, 0, 0));
+    auto* hidden = Sprite::create("big.png");
+    none->addChild(hidden);
+    scene_->addChild(none);
+    drawFrame();
+    EXPECT_TRUE(near(at(400, 600), kBlack)) << at(400, 600);
+    EXPECT_TRUE(near(at(450, 650), kBlack)) << at(450, 650);
 }
 
 TEST_F(RenderScene, RenderTextureSavesTopRowFirstAndReloadsAtItsSize) {

@@ -3,65 +3,45 @@
 // clock, takes the bandages off, cools a swelling with ice, gives an injection, x-rays the broken
 // bone, sets it with a plate and four screws inside an x-ray popup, and covers the puppy with a cloth.
 //
-// The scene runs on the shared activity machinery (step counter, one carried sprite, fly-back,
-// hints); this class holds only its own nodes, its step script and its use tests.
+// The scene runs on the shared activity machinery (Level_View: step counter, one carried sprite,
+// fly-back, tool change, hints); this class holds its own nodes, its step script, its use tests
+// and its two popups, and gives the machinery its values through the configuration and hooks.
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/math.h"
-#include "engine/node.h"
+#include "game/activities/treatment/Level_View.h"
 
 namespace snug {
 class Scene;
 class Sprite;
 class Label;
 class ParticleSystem;
-class ProgressTimer;
-class Touch;
-class Event;
-namespace skeleton {
-class SkeletonNode;
-}
 }  // namespace snug
 
-class Hand_Indication;
-class Setting_Panel;
-
-class PuppySurgery_View : public snug::Layer {
+class PuppySurgery_View : public Level_View {
 public:
     // A new scene holding one surgery layer (built inline: the class has no create()).
     static snug::Scene* createScene();
 
+    PuppySurgery_View();
     ~PuppySurgery_View() override;
-    bool init() override;
-    void update(float dt) override;
 
-    bool onTouchesBegan(snug::Touch* touch, snug::Event* event);
-    void onTouchesMoved(snug::Touch* touch, snug::Event* event);
-    void onTouchesEnded(snug::Touch* touch, snug::Event* event);
-
-    // Pattern methods.
-    void Preload_Sound();
+    // The step driver: the surgery's script, steps -1 to 19 (19 and 20 also carry the bandage removal).
+    void Tool_Entry_Exit() override;
+    void Tool_Indication() override;
+    void Tap_Indication() override;
+    // Unloads what Preload_Sound loaded.
     void Unload_Sound();
-    void Enter_Effect();
-    void Tool_Entry_Exit();
-    void Commom_Tool_Done(snug::Sprite* done, snug::Sprite* next);
-    void Click_Common_Action(snug::Sprite* tool, const char* image, snug::Vec2 touch);
-    void Tool_End();
-    void Reset_Began();
-    void Tool_Indication();
-    void Tap_Indication();
-    void Tool_Done_Particle(snug::Vec2 p);
-    void Progress_Entry_Exit();
-    void View_Done();
-    void Touch_Enable();
-    void Touch_Disable();
-    void Touch_Duration(float t);
-    void Tap_Sound();
     void Play_Sad_Animation();
+    // The random dog sound, then "Happy" at the cloth step and "Happy_Static" otherwise.
     void Play_Happy_Animation();
+    // The random dog sound, then "Happy".
     void Play_Normal_Animation();
+    // Hides the puppy's optional slots (the canonical list).
     void Enter_All_Slot_Maintain();
 
     // Use tests: on a move (tweezers, ice) and on release (the others).
@@ -89,20 +69,6 @@ public:
     void Open_ClockPopup();
     void Close_ClockPopup();
 
-    // Pattern state.
-    int Step_CNT = -1;
-    int Touch_End_CNT = 1;
-    bool IS_Tool_Hold = false;
-    snug::Vec2 Touch_Pos;
-    unsigned int Loop_Sound_ID = 0;
-    snug::Sprite* Carry_Sprite = nullptr;
-    snug::ParticleSystem* Ice_Particle = nullptr;
-    snug::Sprite* Progress_Back = nullptr;
-    snug::ProgressTimer* Progress_Bar = nullptr;
-    Hand_Indication* Hand = nullptr;
-    Setting_Panel* STN = nullptr;
-    snug::skeleton::SkeletonNode* Puppy_Skeleton = nullptr;
-
     // Own state.
     int Beep_Number = 91;
     int Splinter_Held = 0;
@@ -112,7 +78,8 @@ public:
     snug::Rect Swelling_Rect;
     std::array<snug::Rect, 5> Hole_Rect{};  // 1..4 used
 
-    // Scene nodes (arrays are indexed 1..n; slot 0 stays empty).
+    // Scene nodes (arrays are indexed 1..n; slot 0 stays empty). Side_Panel is the machinery's.
+    snug::ParticleSystem* Ice_Particle = nullptr;
     snug::Sprite* BG_Sprite = nullptr;
     snug::Sprite* Swelling_Sprite = nullptr;
     std::array<snug::Sprite*, 4> Wound_Sprite{};
@@ -126,7 +93,6 @@ public:
     snug::Sprite* Xray_Machine = nullptr;
     snug::Sprite* Xray_Image = nullptr;
     snug::Sprite* Xray_Light = nullptr;
-    snug::Sprite* Side_Panel = nullptr;
     snug::Sprite* Heartbeat_Tool = nullptr;
     snug::Sprite* Tweezers_Tool = nullptr;
     std::array<snug::Sprite*, 4> Tray_Splinter{};
@@ -155,4 +121,39 @@ public:
     snug::Sprite* Clock_Hand1 = nullptr;
     snug::Sprite* Clock_Hand2 = nullptr;
     snug::Sprite* Clock_Middle = nullptr;
+
+protected:
+    // ---- Hooks of the shared machinery ----
+    void Build_Nodes() override;
+    void Build_After_Carry() override;
+    std::vector<std::string> Scene_Sounds() const override;
+    void Touch_Began_Tests() override;
+    void Use_Test() override;
+    void Release_Test() override;
+    snug::Vec2 Carry_Offset() const override;
+    void After_Pick() override;
+    snug::Sprite* Step_Tool() override;
+    bool Before_Fly_Back() override;
+
+private:
+    void Slide_In(snug::Node* node, float delay, float dx, bool callAndShow = true);
+    void Slide_Out(snug::Node* node, float delay, float dx, bool sound, bool show);
+    // Call `method` once after `delay` seconds; a pending call with the same key is replaced.
+    void Schedule(void (PuppySurgery_View::*method)(), float delay, const std::string& key);
+    bool Tool_Hit(const snug::Sprite* tool, int step, bool needVisible) const;
+    void Began_Group1(snug::Vec2 machinePoint);
+    void Began_Group2(snug::Vec2 popupPoint);
+    void Began_Group3();
+    void Began_Group4(snug::Vec2 machinePoint);
+    void Began_Bandage_Removal();
+    void Pick_Ice();
+    void Arrow_Near(snug::Vec2 at);
+    void Arrow_Wide(snug::Vec2 at);
+    snug::Rect Carry_Box() const;
+    snug::Rect Spot_Rect(const snug::Node* node);
+    void Accept();
+    void Miss(float hintDelay);
+    void Next_Step_In(float seconds);
+    void Place_In_Popup(snug::Sprite* tool, snug::Sprite* shown);
+    bool All_Holes_At(int tag) const;
 };
