@@ -421,16 +421,34 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Containers
 // ---------------------------------------------------------------------------------------------
+namespace detail {
+// The items of a container's create(a, b, c, nullptr), in order: nullptr items are skipped and a
+// trailing terminator is allowed.
+inline void addActionItem(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) {
+    if (a) list.push_back(a);
+}
+// Clones come back as Action*; every action here is a FiniteTimeAction.
+inline void addActionItem(std::vector<FiniteTimeAction*>& list, Action* a) {
+    addActionItem(list, dynamic_cast<FiniteTimeAction*>(a));
+}
+// The terminator: nullptr, or NULL / 0 as older code writes it.
+inline void addActionItem(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
+template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+void addActionItem(std::vector<FiniteTimeAction*>&, I) {}
+template <class... Args>
+std::vector<FiniteTimeAction*> actionList(Args... actions) {
+    std::vector<FiniteTimeAction*> list;
+    (addActionItem(list, actions), ...);
+    return list;
+}
+}  // namespace detail
+
 // Runs its items one after another; leftover time flows into the next item within one step.
 // create(a, b, c, nullptr): nullptr items are skipped (a trailing nullptr is allowed).
 class Sequence : public FiniteTimeAction {
 public:
     template <class... Args>
-    static Sequence* create(Args... actions) {
-        std::vector<FiniteTimeAction*> list;
-        (addItem(list, actions), ...);
-        return createWithVector(list);
-    }
+    static Sequence* create(Args... actions) { return createWithVector(detail::actionList(actions...)); }
     static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
     void startWithTarget(Node* target) override;
@@ -442,13 +460,6 @@ public:
 
 protected:
     Sequence() : FiniteTimeAction(0.0) {}
-    static void addItem(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) { if (a) list.push_back(a); }
-    // Clones come back as Action*; every action here is a FiniteTimeAction.
-    static void addItem(std::vector<FiniteTimeAction*>& list, Action* a) { addItem(list, dynamic_cast<FiniteTimeAction*>(a)); }
-    // The terminator: nullptr, or NULL / 0 as older code writes it.
-    static void addItem(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
-    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
-    static void addItem(std::vector<FiniteTimeAction*>&, I) {}
     std::vector<FiniteTimeAction*> items_;
     size_t index_ = 0;
     bool itemStarted_ = false;
@@ -460,11 +471,7 @@ protected:
 class Spawn : public FiniteTimeAction {
 public:
     template <class... Args>
-    static Spawn* create(Args... actions) {
-        std::vector<FiniteTimeAction*> list;
-        (addItem(list, actions), ...);
-        return createWithVector(list);
-    }
+    static Spawn* create(Args... actions) { return createWithVector(detail::actionList(actions...)); }
     static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions);
     ~Spawn() override;
     void startWithTarget(Node* target) override;
@@ -476,13 +483,6 @@ public:
 
 protected:
     Spawn() : FiniteTimeAction(0.0) {}
-    static void addItem(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* a) { if (a) list.push_back(a); }
-    // Clones come back as Action*; every action here is a FiniteTimeAction.
-    static void addItem(std::vector<FiniteTimeAction*>& list, Action* a) { addItem(list, dynamic_cast<FiniteTimeAction*>(a)); }
-    // The terminator: nullptr, or NULL / 0 as older code writes it.
-    static void addItem(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
-    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
-    static void addItem(std::vector<FiniteTimeAction*>&, I) {}
     std::vector<FiniteTimeAction*> items_;
     std::vector<bool> finished_;
 };

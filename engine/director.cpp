@@ -223,20 +223,6 @@ void Director::applyRequest() {
             traceScene(r.kind, 0.0);
             enterScene(r.scene);
             break;
-        case RequestKind::Replace:
-            if (r.fade > 0.0) {
-                startFade(r);
-                break;
-            }
-            {
-                Scene* old = stack_.back();
-                exitScene(old, true);
-                r.scene->retain();
-                stack_.back() = r.scene;
-                traceScene(r.kind, 0.0);
-                enterScene(r.scene);
-            }
-            break;
         case RequestKind::Push:
             if (r.fade > 0.0) {
                 startFade(r);
@@ -257,26 +243,27 @@ void Director::applyRequest() {
             enterScene(stack_.back());
             break;
         }
-        case RequestKind::ReplaceAll: {
-            // Covered scenes are destroyed first (they are not running: no exit needed).
+        case RequestKind::ReplaceAll:
+            // Covered scenes are destroyed first (they are not running: no exit needed); then the
+            // running one is replaced as by Replace.
             while (stack_.size() > 1) {
                 Scene* covered = stack_.front();
                 stack_.erase(stack_.begin());
                 covered->cleanup();
                 covered->releaseLater();
             }
+            [[fallthrough]];
+        case RequestKind::Replace:
             if (r.fade > 0.0) {
                 startFade(r);
                 break;
             }
-            Scene* old = stack_.back();
-            exitScene(old, true);
+            exitScene(stack_.back(), true);
             r.scene->retain();
             stack_.back() = r.scene;
             traceScene(r.kind, 0.0);
             enterScene(r.scene);
             break;
-        }
         case RequestKind::None:
             break;
     }
@@ -406,9 +393,9 @@ void Director::mainLoop(double dt) {
     endPhase();
     phase_ = 8;
     if (renderer_) {
-        DrawList list;
-        buildDrawList(list);
-        renderer_->render(list);
+        buildDrawList(frameList_);
+        renderer_->render(frameList_);
+        frameList_.clear();  // keeps its capacity: the next frame appends without growing again
     }
     phase_ = 0;
     pool::drainDeferred();

@@ -230,6 +230,7 @@ private:
     Transition transition_;
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;
+    DrawList frameList_;  // the draw phase's list, reused from frame to frame
     double interval_ = 1.0 / 60.0;
     bool stats_ = false;
     bool animating_ = true;

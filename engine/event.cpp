@@ -364,33 +364,23 @@ void EventDispatcher::cancelTouchForOthers(Touch* touch, EventListener* keep) {
 // ---------------------------------------------------------------------------------------------
 // Keys and custom events
 // ---------------------------------------------------------------------------------------------
-void EventDispatcher::keyPressed(int code) {
+void EventDispatcher::dispatchKey(int code, KeyHandler EventListenerKeyboard::*handler) {
     if (!isInputOpen()) return;
     std::vector<EventListener*> list;
     ordered(EventListener::Kind::Keyboard, "", list);
     Event event(Event::Type::Keyboard);
     for (EventListener* base : list) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
-        if (!stillListening(l) || !l->onKeyPressed) continue;
+        if (!stillListening(l) || !(l->*handler)) continue;
         event.setCurrentTarget(l->getNode());
-        auto call = l->onKeyPressed;
+        auto call = l->*handler;
         call(code, &event);  // no swallowing: a screen and its panel both hear every key
     }
 }
 
-void EventDispatcher::keyReleased(int code) {
-    if (!isInputOpen()) return;
-    std::vector<EventListener*> list;
-    ordered(EventListener::Kind::Keyboard, "", list);
-    Event event(Event::Type::Keyboard);
-    for (EventListener* base : list) {
-        auto* l = static_cast<EventListenerKeyboard*>(base);
-        if (!stillListening(l) || !l->onKeyReleased) continue;
-        event.setCurrentTarget(l->getNode());
-        auto call = l->onKeyReleased;
-        call(code, &event);  // no swallowing: a screen and its panel both hear every key
-    }
-}
+void EventDispatcher::keyPressed(int code) { dispatchKey(code, &EventListenerKeyboard::onKeyPressed); }
+
+void EventDispatcher::keyReleased(int code) { dispatchKey(code, &EventListenerKeyboard::onKeyReleased); }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userData) {
     std::vector<EventListener*> list;

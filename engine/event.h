@@ -241,6 +241,9 @@ private:
     void releaseTouch();
     bool stillListening(EventListener* l) const;
     void dispatchTouchPhase(int phase, int id, Vec2 design, Vec2 view);
+    using KeyHandler = std::function<void(int keyCode, Event*)>;
+    // Calls `handler` of every open keyboard listener in order (pressed and released share it).
+    void dispatchKey(int code, KeyHandler EventListenerKeyboard::*handler);
 
     std::vector<EventListener*> listeners_;
     std::vector<EventListener*> claimers_;

@@ -68,12 +68,8 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
     if (!target || target->timerCount() == 0) return;
     for (size_t i = 0; i < timers_.size(); ++i)
         if (timers_[i].target == target) kill(i);
-    for (auto* list : {&engineUpdates_, &updates_})
-        for (auto& u : *list)
-            if (u.live && u.target == target) {
-                u.live = false;
-                target->adjustTimerCount(-1);
-            }
+    dropUpdates(engineUpdates_, target);
+    dropUpdates(updates_, target);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
@@ -93,20 +89,25 @@ std::vector<PendingTimer> Scheduler::pendingTimers(const Node* target) const {
     return out;
 }
 
-void Scheduler::scheduleUpdate(Node* target, SchedulerCallback cb) {
+void Scheduler::addUpdate(std::vector<Update>& list, Node* target, SchedulerCallback cb) {
     if (!target || !cb) return;
-    unscheduleUpdate(target);
+    dropUpdates(list, target);
     target->adjustTimerCount(+1);
-    updates_.push_back({target, std::move(cb), currentFrame(), true});
+    list.push_back({target, std::move(cb), currentFrame(), true});
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
-    if (!target || target->timerCount() == 0) return;
-    for (auto& u : updates_)
-        if (u.live && u.target == target) {
+void Scheduler::dropUpdates(std::vector<Update>& list, const Node* target) {
+    for (auto& u : list)
+        if (u.live && (!target || u.target == target)) {
             u.live = false;
-            target->adjustTimerCount(-1);
+            u.target->adjustTimerCount(-1);
         }
+}
+
+void Scheduler::scheduleUpdate(Node* target, SchedulerCallback cb) { addUpdate(updates_, target, std::move(cb)); }
+
+void Scheduler::unscheduleUpdate(Node* target) {
+    if (target && target->timerCount() > 0) dropUpdates(updates_, target);
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
@@ -115,19 +116,11 @@ bool Scheduler::isUpdateScheduled(const Node* target) const {
 }
 
 void Scheduler::scheduleEngineUpdate(Node* target, SchedulerCallback cb) {
-    if (!target || !cb) return;
-    unscheduleEngineUpdate(target);
-    target->adjustTimerCount(+1);
-    engineUpdates_.push_back({target, std::move(cb), currentFrame(), true});
+    addUpdate(engineUpdates_, target, std::move(cb));
 }
 
 void Scheduler::unscheduleEngineUpdate(Node* target) {
-    if (!target || target->timerCount() == 0) return;
-    for (auto& u : engineUpdates_)
-        if (u.live && u.target == target) {
-            u.live = false;
-            target->adjustTimerCount(-1);
-        }
+    if (target && target->timerCount() > 0) dropUpdates(engineUpdates_, target);
 }
 
 void Scheduler::runUpdateList(std::vector<Update>& list, double dt, uint64_t frame) {
@@ -179,19 +172,7 @@ void Scheduler::runTimers(double dt, uint64_t frame) {
 void Scheduler::compact() {
     // Dead callbacks are destroyed here, outside any callback.
     std::vector<SchedulerCallback> graveyard;
-    auto sweepTimers = [&] {
-        size_t w = 0;
-        for (size_t r = 0; r < timers_.size(); ++r) {
-            if (timers_[r].live) {
-                if (w != r) timers_[w] = std::move(timers_[r]);
-                ++w;
-            } else {
-                graveyard.push_back(std::move(timers_[r].callback));
-            }
-        }
-        timers_.resize(w);
-    };
-    auto sweep = [&](std::vector<Update>& list) {
+    auto sweep = [&](auto& list) {
         size_t w = 0;
         for (size_t r = 0; r < list.size(); ++r) {
             if (list[r].live) {
@@ -203,7 +184,7 @@ void Scheduler::compact() {
         }
         list.resize(w);
     };
-    sweepTimers();
+    sweep(timers_);
     sweep(engineUpdates_);
     sweep(updates_);
 }
@@ -214,12 +195,8 @@ size_t Scheduler::timerCount() const {
 
 void Scheduler::clear() {
     for (size_t i = 0; i < timers_.size(); ++i) kill(i);
-    for (auto* list : {&engineUpdates_, &updates_})
-        for (auto& u : *list)
-            if (u.live) {
-                u.live = false;
-                u.target->adjustTimerCount(-1);
-            }
+    dropUpdates(engineUpdates_, nullptr);
+    dropUpdates(updates_, nullptr);
     compact();
 }
 

@@ -89,6 +89,10 @@ private:
     };
     void add(Timer timer);
     void kill(size_t index);
+    // Add `target`'s one per-frame callback to `list`, replacing the one it had there.
+    void addUpdate(std::vector<Update>& list, Node* target, SchedulerCallback cb);
+    // Cancel `target`'s callbacks in `list` (every one's when `target` is nullptr).
+    static void dropUpdates(std::vector<Update>& list, const Node* target);
     void runUpdateList(std::vector<Update>& list, double dt, uint64_t frame);
     void compact();
 

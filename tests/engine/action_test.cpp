@@ -10,24 +10,12 @@
 #include "engine/node.h"
 #include "engine/scheduler.h"
 #include "engine/testing/test_engine.h"
+#include "tests/engine/stage_fixture.h"
 
 namespace snug {
 namespace {
 
-using testing::TestEngine;
-
-// A running scene with one plain node in it.
-struct Stage {
-    TestEngine engine;
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-    Stage() {
-        scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        engine.runScene(scene);
-    }
-};
+using stagetest::Stage;
 
 TEST(EasingTest, CurvesAtSamplePoints) {
     struct Case {

@@ -50,7 +50,19 @@ TEST_F(ButtonTest, EndedNeedsTheReleaseInsideAndOutsideGivesCancelled) {
 }
 
 TEST_F(ButtonTest, HitRulesDecideWhetherABeganIsTaken) {
-    ScrollView* sv = nullptr;
+    // A set-up that moves the button into a new scroll view of `size` on the layer.
+    auto inScrollView = [this](Size size, bool enabled) {
+        return [this, size, enabled] {
+            ScrollView* sv = ScrollView::create();
+            sv->setContentSize(size);
+            button_->retain();
+            button_->removeFromParentAndCleanup(false);
+            sv->addChild(button_);
+            button_->release();
+            layer_->addChild(sv);
+            if (!enabled) sv->setEnabled(false);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> apply;
@@ -65,38 +77,13 @@ TEST_F(ButtonTest, HitRulesDecideWhetherABeganIsTaken) {
         {"scale 0", [&] { button_->setScale(0); }, false},
         {"parent at scale 0", [&] { layer_->setScale(0); }, false},
         {"outside a clipping ancestor",
-         [&] {
-             sv = ScrollView::create();
-             sv->setContentSize(Size(640, 560));  // clips y above 560: the tap at 568 is outside
-             button_->retain();
-             button_->removeFromParentAndCleanup(false);
-             sv->addChild(button_);
-             button_->release();
-             layer_->addChild(sv);
-         },
+         inScrollView(Size(640, 560), true),  // clips y above 560: the tap at 568 is outside
          false},
         {"inside a disabled scroll view",
-         [&] {
-             sv = ScrollView::create();
-             sv->setContentSize(Size(640, 1136));
-             button_->retain();
-             button_->removeFromParentAndCleanup(false);
-             sv->addChild(button_);
-             button_->release();
-             layer_->addChild(sv);
-             sv->setEnabled(false);
-         },
+         inScrollView(Size(640, 1136), false),
          false},
         {"inside an enabled scroll view",
-         [&] {
-             sv = ScrollView::create();
-             sv->setContentSize(Size(640, 1136));
-             button_->retain();
-             button_->removeFromParentAndCleanup(false);
-             sv->addChild(button_);
-             button_->release();
-             layer_->addChild(sv);
-         },
+         inScrollView(Size(640, 1136), true),
          true},
     };
     for (const Case& c : cases) {

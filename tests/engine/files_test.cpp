@@ -9,24 +9,15 @@
 #include "engine/log.h"
 #include "engine/testing/temp_dir.h"
 #include "engine/trace.h"
+#include "tests/engine/files_fixture.h"
 
 namespace snug {
 namespace {
 
 using snug::testing::TempDir;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public filestest::QuietFilesTest {
 protected:
-    void SetUp() override {
-        resetFiles();
-        Trace::instance().reset();
-        setLogSink([](std::string_view) {});
-    }
-    void TearDown() override {
-        resetFiles();
-        setLogSink(nullptr);
-    }
-
     // Names in the folder other than the ones a test put there (leftover temporary files).
     static std::vector<std::string> listing(const std::string& dir) {
         std::vector<std::string> names;

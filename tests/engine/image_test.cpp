@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/testing/temp_dir.h"
 #include "engine/trace.h"
+#include "tests/engine/files_fixture.h"
 
 namespace snug {
 namespace {
@@ -64,18 +65,7 @@ std::optional<PngInfo> infoOf(const std::string& bytes) {
     return readPngInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "test");
 }
 
-class ImageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resetFiles();
-        Trace::instance().reset();
-        setLogSink([](std::string_view) {});
-    }
-    void TearDown() override {
-        resetFiles();
-        setLogSink(nullptr);
-    }
-};
+using ImageTest = filestest::QuietFilesTest;
 
 TEST_F(ImageTest, RealPngsGiveTheirHeaderSize) {
     struct Case { uint32_t w, h; };

@@ -6,22 +6,12 @@
 #include "engine/log.h"
 #include "engine/testing/temp_dir.h"
 #include "engine/trace.h"
+#include "tests/engine/files_fixture.h"
 
 namespace snug {
 namespace {
 
-class PlistTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resetFiles();
-        Trace::instance().reset();
-        setLogSink([](std::string_view) {});
-    }
-    void TearDown() override {
-        resetFiles();
-        setLogSink(nullptr);
-    }
-};
+using PlistTest = filestest::QuietFilesTest;
 
 // The shape emitter files have: a DOCTYPE, mixed number kinds, texture data as text.
 constexpr const char* kEmitter = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -9,23 +9,14 @@
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/testing/test_engine.h"
+#include "tests/engine/stage_fixture.h"
 
 namespace snug {
 namespace {
 
 using testing::TestEngine;
 
-struct Stage {
-    TestEngine engine;
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-    Stage() {
-        scene = Scene::create();
-        node = Node::create();
-        scene->addChild(node);
-        engine.runScene(scene);
-    }
-};
+using stagetest::Stage;
 
 TEST(SchedulerTest, ZeroDelayFiresNextFrameAndASelfReschedulingLoopCannotSpin) {
     Stage s;
