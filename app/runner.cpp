@@ -337,6 +337,8 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
     std::string dataDir = options.dataDir.empty() ? desktopDataDir() : options.dataDir;
 
     resetEngine();
+    // A desktop session can run for hours and nothing reads its trace back: keep none in memory.
+    Trace::instance().setKeepInMemory(false);
     host::reset();
     auto desktop = std::make_shared<host::DesktopHost>();
     desktop->loadSettingsFile((fs::path(dataDir) / host::kDesktopHostFile).string());

@@ -5,16 +5,10 @@
 #include <string_view>
 
 #include "engine/bmfont.h"
-#include "engine/log.h"
-#include "engine/trace.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        snug::setLogSink([](std::string_view) {});
-        snug::Trace::instance().setKeepInMemory(false);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     snug::BitmapFont font;
     bool ok = snug::parseBitmapFont(std::string_view(reinterpret_cast<const char*>(data), size), "/fonts", font);
     if (ok && font.lineHeight <= 0) std::abort();

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/log.h"
 #include "engine/particle_config.h"
-#include "engine/trace.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace {
 void check(bool ok) {
@@ -16,12 +15,7 @@ bool finite(const snug::ParticleRange& r) { return std::isfinite(r.value) && std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        snug::setLogSink([](std::string_view) {});
-        snug::Trace::instance().setKeepInMemory(false);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     snug::ParticleConfig c;
     if (!snug::parseParticleConfig(std::string_view(reinterpret_cast<const char*>(data), size), c)) return 0;
     check(c.maxParticles >= 0 && c.maxParticles <= snug::kMaxParticlesPerSystem);

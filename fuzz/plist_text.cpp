@@ -1,9 +1,8 @@
 // Any bytes as a property list: reading never crashes and a value tree can be walked.
 #include <string_view>
 
-#include "engine/log.h"
-#include "engine/trace.h"
 #include "engine/plist.h"
+#include "fuzz/fuzz_quiet.h"
 
 namespace {
 size_t walk(const snug::PlistValue& v) {
@@ -15,12 +14,7 @@ size_t walk(const snug::PlistValue& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        snug::setLogSink([](std::string_view) {});
-        snug::Trace::instance().setKeepInMemory(false);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     snug::PlistValue v = snug::parsePlist(std::string_view(reinterpret_cast<const char*>(data), size));
     volatile size_t n = walk(v);
     (void)n;

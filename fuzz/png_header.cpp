@@ -2,16 +2,10 @@
 #include <cstdlib>
 
 #include "engine/image.h"
-#include "engine/log.h"
-#include "engine/trace.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        snug::setLogSink([](std::string_view) {});
-        snug::Trace::instance().setKeepInMemory(false);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     auto info = snug::readPngInfo(data, size, "fuzz");
     if (info && (info->width <= 0 || info->height <= 0)) std::abort();
     return 0;

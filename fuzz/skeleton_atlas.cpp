@@ -2,17 +2,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/log.h"
 #include "engine/skeleton/skeleton_data.h"
-#include "engine/trace.h"
+#include "fuzz/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        snug::setLogSink([](std::string_view) {});
-        snug::Trace::instance().setKeepInMemory(false);
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     auto atlas = snug::SkeletonAtlas::parse(std::string_view(reinterpret_cast<const char*>(data), size), "", "fuzz");
     if (!atlas) return 0;
     for (const snug::AtlasRegion& r : atlas->regions()) {

@@ -128,9 +128,9 @@ struct Painter {
   // rows=X,Y,STEP,A|B|C: names written down the board (pixels from the top-left), so rows whose
   // buttons share one image can still be told apart, e.g. the language list.
   void rowNames() {
-    std::string spec = opt(entry.options, "rows");
-    if (spec.empty()) return;
-    std::stringstream ss(spec);
+    std::string rowsText = opt(entry.options, "rows");
+    if (rowsText.empty()) return;
+    std::stringstream ss(rowsText);
     std::string part;
     double v[3];
     for (double& x : v) {
