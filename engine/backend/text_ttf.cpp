@@ -59,7 +59,8 @@ void blendOver(std::vector<uint8_t>& dst, int dstW, int dstH, SDL_Surface* src, 
 }  // namespace
 
 TtfRasteriser::TtfRasteriser() {
-    ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    // SDL_ttf counts its users, so each rasteriser takes and gives back one.
+    ready_ = TTF_Init() == 0;
     if (!ready_) log("text: SDL_ttf is not available: %s", TTF_GetError());
 }
 
