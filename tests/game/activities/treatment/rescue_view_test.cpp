@@ -66,13 +66,7 @@ protected:
         Up();
     }
 
-    void Bucket() {
-        Wait_For_Step(0);
-        engine.tap(view->Bucket_Sprite);
-        EXPECT_EQ(view->Bucket_Sprite->getTag(), 1);
-    }
     void Trash() {
-        Wait_For_Step(1);
         for (int i = 1; i <= 7; ++i) {
             Pick(view->Trash_Sprite[i]);
             ASSERT_TRUE(view->IS_Tool_Hold) << "trash " << i;
@@ -81,8 +75,8 @@ protected:
         }
         EXPECT_EQ(view->Trash_CNT, 7);
     }
-    void Paw_Tools() {
-        Wait_For_Step(10);
+    bool Paw_Tools() {
+        if (At(10)) return true;
         for (int i = 1; i <= 3; ++i) {
             if (view->Popup_Nail[i]->getTag() == 1) continue;
             Pick(view->Cutter_Tool);
@@ -91,9 +85,9 @@ protected:
             Up();
             Settle();
         }
-        Wait_For_Step(11);
+        if (At(11)) return true;
         Pick(view->File_Tool);
-        ASSERT_TRUE(Rub(
+        EXPECT_TRUE(Rub(
             view->Carry_Sprite,
             [&] {
                 for (int i = 1; i <= 3; ++i)
@@ -102,7 +96,7 @@ protected:
             },
             File_Point, [this] { return Released(); }));
         Up();
-        Wait_For_Step(12);
+        if (At(12)) return true;
         for (int i = 1; i <= 3; ++i) {
             if (view->Popup_Skin[i]->getTag() == 1) continue;
             Pick(view->Skin_Tool);
@@ -111,6 +105,7 @@ protected:
             Up();
             Settle();
         }
+        return false;
     }
     Rect Popup(const snug::Node* node) const {
         Vec2 c = view->convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
@@ -118,142 +113,213 @@ protected:
         return Rect(c.x - s.width / 2, c.y - s.height / 2, s.width, s.height);
     }
 
+    // Wait for the step; true when the play stops there.
+    bool At(int step, double seconds = 15) {
+        Wait_For_Step(step, seconds);
+        return step == stopAt;
+    }
+    int stopAt = -2;
+    // Play from the scene's start; stop once step `stop` is ready for its tool (-2: to the end).
+    void Play_Until(int stop) {
+        stopAt = stop;
+        Shot("rescue_start");
+        EXPECT_TRUE(view->Used_Long_Delays);  // the first activity of the run
+
+        if (At(0)) return;
+        Tap(view->Bucket_Sprite);
+        EXPECT_EQ(view->Bucket_Sprite->getTag(), 1);
+        // The ears appear with the bucket gone.
+        engine.advance(1);
+        EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_Ear")->getAlpha(), 1.0f);
+        if (At(1)) return;
+        Trash();
+
+        if (At(3)) return;
+        Rub_Until_Done(view->Freshener_Tool, [] { return Vec2(320, 600); }, Strip_Point);
+        EXPECT_FLOAT_EQ(view->Progress_Bar->getPercentage(), 100.0f);
+
+        if (At(4)) return;
+        Rub_Until_Done(view->Sponge_Tool, [] { return Mid(Rect(226, 337, 263, 407)); }, Strip_Point);
+        EXPECT_EQ(view->Dirt_Patch->getOpacity(), 0);
+
+        if (At(5)) return;
+        for (int i = 1; i <= 3; ++i) {
+            Pick(view->Cream_Tool);
+            ASSERT_TRUE(view->IS_Tool_Hold) << "cream " << i;
+            Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Wound_Sprite[i])), Strip_Point);
+            engine.advance(1.4);
+            Settle();
+        }
+        EXPECT_EQ(view->Cream_CNT, 3);
+
+        if (At(6)) return;
+        int wound = 0;
+        Rub_Until_Done(view->Cotton_Tool, [&] { return Mid(Rect_Of(view->Wound_Sprite[1 + (wound++ / 30) % 3])); },
+                       Strip_Point);
+        Shot("rescue_wounds_bathed");
+
+        if (At(7)) return;
+        for (int i = 1; i <= 4 && view->Bandage_CNT < 4; ++i) {
+            if (view->Bandage_Sprite[i]->getTag() == 1) continue;
+            Pick(view->Bandage_Tool);
+            ASSERT_TRUE(view->IS_Tool_Hold) << "bandage " << i;
+            Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Bandage_Sprite[i])), Strip_Point);
+            Settle();
+        }
+        EXPECT_EQ(view->Bandage_CNT, 4);
+        // The roll itself never left the panel.
+        EXPECT_TRUE(view->Bandage_Tool->isVisible());
+
+        // The clock runs, then the bandages come off.
+        if (At(31, 12)) return;
+        for (int i = 1; i <= 4; ++i) {
+            Tap(view->Bandage_Sprite[i]);
+            EXPECT_EQ(view->Bandage_Sprite[i]->getTag(), 2) << "bandage " << i;
+            engine.advance(0.6);
+        }
+
+        if (At(9)) return;
+        Tap(Vec2(341, 245));
+        EXPECT_EQ(view->Paw1_State, 1);
+        engine.advance(1);
+        Shot("rescue_paw_popup");
+        if (Paw_Tools()) return;
+
+        if (At(15)) return;
+        EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("R_Front_Nail_2")->getAlpha(), 1.0f);
+        EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_front_Nail_2")->getAlpha(), 0.0f);
+        Tap(Vec2(446, 245));
+        EXPECT_EQ(view->Step_CNT, 9);
+        if (Paw_Tools()) return;
+
+        if (At(16)) return;
+        EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_front_Nail_2")->getAlpha(), 1.0f);
+        Tap(Vec2(495, 615));
+        EXPECT_EQ(view->Ear_State, 1);
+
+        if (At(17)) return;
+        Shot("rescue_ear_popup");
+        Pick(view->Bug_Tool);
+        for (int bug = 1; bug <= 2; ++bug) {
+            ASSERT_TRUE(Rub(
+                view->Carry_Sprite,
+                [&] {
+                    for (int i = 1; i <= 2; ++i)
+                        if (view->Ear_Bug[i]->isVisible()) return Mid(Popup(view->Ear_Bug[i]));
+                    return Vec2(0, 0);
+                },
+                Tweezers_Point, [this] { return view->Bug_Held == 1; }))
+                << "bug " << bug;
+            ASSERT_TRUE(Rub(view->Carry_Sprite, [] { return Vec2(315, 98); }, Tweezers_Point,
+                            [this, bug] { return view->Bug_CNT == bug; }));
+        }
+        Up();
+        EXPECT_EQ(view->Bug_Tool->getTag(), 1);
+
+        if (At(19)) return;
+        Pick(view->Ear_Drop_Tool);
+        Drop_At(view->Carry_Sprite, Mid(Rect(208, 514, 208, 300)), Strip_Point);
+        EXPECT_EQ(view->Ear_Drop_Sprite->getTag(), 1);
+
+        if (At(22)) return;
+        Rub_Until_Done(view->Tissue_Tool, [&] { return Mid(Rect_Of(view->Nose_Drip)); }, Strip_Point);
+        EXPECT_EQ(view->Nose_Drip->getOpacity(), 0);
+
+        if (At(23)) return;
+        Pick(view->Thermometer_Tool);
+        Drop_At(view->Carry_Sprite, Mid(Rect(241, 421, 125, 138)), Strip_Point);
+        engine.advance(2.1);
+        EXPECT_EQ(view->Temp_Label->getString(), "98");
+        EXPECT_EQ(view->Temp_Value, 98);
+
+        if (At(24)) return;
+        Pick(view->Food_Tool);
+        Drop_At(view->Carry_Sprite, Mid(Rect(53, 165, 220, 86)), Strip_Point);
+        EXPECT_EQ(view->Food_Tool->getTag(), 1);
+
+        if (At(26, 20)) return;
+        Pick(view->Jug_Tool);
+        Drop_At(view->Carry_Sprite, Mid(Rect(53, 165, 220, 86)), Box_Centre);
+        EXPECT_EQ(view->Jug_Tool->getTag(), 1);
+
+        if (At(28, 20)) return;
+        EXPECT_EQ(view->Tail_Hair->getOpacity(), 255);
+        Pick(view->Scissor_Tool);
+        engine.advance(0.3);  // the zoom on the tail
+        // The tuft of the generated tail image (pixel (35, 315) from its top) lies in the cut rectangle.
+        const Vec2 tuft = view->convertToNodeSpace(
+            view->Tail_Hair->convertToWorldSpace(Vec2(35, view->Tail_Hair->getContentSize().height - 315)));
+        EXPECT_TRUE(Rect(420, 397, 150, 150).containsPoint(tuft)) << tuft.x << "," << tuft.y;
+        Drop_At(view->Carry_Sprite, Mid(Rect(420, 397, 150, 150)), Blades_Point);
+        EXPECT_EQ(view->Scissor_Tool->getTag(), 1);
+
+        // The end: the panel's level-complete popup.
+        engine.advance(8);
+        EXPECT_EQ(view->Step_CNT, 30);
+        EXPECT_EQ(LC_Open, 1);
+        EXPECT_TRUE(PopupOpen);
+        // Kept as the scene has always done it: the puppy ends where the tail cut put it back.
+        EXPECT_EQ(view->Puppy_Skeleton->getPosition(), Vec2(350, 220));
+        EXPECT_EQ(engine.trace().count("missing"), 0u);
+        Shot("rescue_level_complete");
+    }
+
     Rescue_View* view = nullptr;
 };
 
 TEST_F(RescueTest, PlaysFromTheBucketToTheLevelCompletePopup) {
     Open();
-    Shot("rescue_start");
-    EXPECT_TRUE(view->Used_Long_Delays);  // the first activity of the run
+    Start_Recording();
+    Play_Until(-2);
+}
 
-    Bucket();
-    // The ears appear with the bucket gone.
-    engine.advance(1);
-    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_Ear")->getAlpha(), 1.0f);
-    Trash();
-
-    Wait_For_Step(3);
-    Rub_Until_Done(view->Freshener_Tool, [] { return Vec2(320, 600); }, Strip_Point);
-    EXPECT_FLOAT_EQ(view->Progress_Bar->getPercentage(), 100.0f);
-
-    Wait_For_Step(4);
-    Rub_Until_Done(view->Sponge_Tool, [] { return Mid(Rect(226, 337, 263, 407)); }, Strip_Point);
-    EXPECT_EQ(view->Dirt_Patch->getOpacity(), 0);
-
-    Wait_For_Step(5);
-    for (int i = 1; i <= 3; ++i) {
-        Pick(view->Cream_Tool);
-        ASSERT_TRUE(view->IS_Tool_Hold) << "cream " << i;
-        Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Wound_Sprite[i])), Strip_Point);
-        engine.advance(1.4);
+TEST_F(RescueTest, AFinishedSpongeOrCottonCannotBePickedAgainBeforeItLeaves) {
+    struct Row {
+        int step;
+        snug::Sprite* Rescue_View::*tool;
+        std::function<Vec2(Rescue_View*)> target;
+    };
+    const Row rows[] = {
+        {4, &Rescue_View::Sponge_Tool, [](Rescue_View*) { return Mid(Rect(226, 337, 263, 407)); }},
+        {6, &Rescue_View::Cotton_Tool, [](Rescue_View* v) { return Mid(v->Wound_Sprite[1]->getBoundingBox()); }},
+    };
+    for (const Row& row : rows) {
+        Open();
+        Play_Until(row.step);
+        snug::Sprite* tool = view->*row.tool;
+        Rub_Until_Done(tool, [&] { return row.target(view); }, Strip_Point);
+        EXPECT_EQ(tool->getTag(), 2);
+        // The second before the tool change: a new pick is refused.
         Settle();
+        Pick(tool);
+        EXPECT_FALSE(view->IS_Tool_Hold) << "step " << row.step;
+        Up();
+        // The script moved on exactly once.
+        engine.advance(6);
+        EXPECT_EQ(view->Step_CNT, row.step + 1);
     }
-    EXPECT_EQ(view->Cream_CNT, 3);
+}
 
-    Wait_For_Step(6);
-    int wound = 0;
-    Rub_Until_Done(view->Cotton_Tool, [&] { return Mid(Rect_Of(view->Wound_Sprite[1 + (wound++ / 30) % 3])); },
-                   Strip_Point);
-    Shot("rescue_wounds_bathed");
+TEST_F(RescueTest, TappingTheBucketTwiceAdvancesTheScriptOnce) {
+    Open();
+    Play_Until(0);
+    Tap(view->Bucket_Sprite);
+    engine.step();
+    Tap(view->Bucket_Sprite);
+    EXPECT_EQ(Played("Frame_Move.mp3"), 1);
+    engine.advance(10);
+    EXPECT_EQ(view->Step_CNT, 1);
+}
 
-    Wait_For_Step(7);
-    for (int i = 1; i <= 4 && view->Bandage_CNT < 4; ++i) {
-        if (view->Bandage_Sprite[i]->getTag() == 1) continue;
-        Pick(view->Bandage_Tool);
-        ASSERT_TRUE(view->IS_Tool_Hold) << "bandage " << i;
-        Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Bandage_Sprite[i])), Strip_Point);
-        Settle();
+TEST_F(RescueTest, ABugPutOnThePanelIsHeard) {
+    Open();
+    Play_Until(19);
+    int heard = 0;
+    for (const auto& e : audio->effects()) {
+        if (e.file != "item_back_to_place.mp3") continue;
+        ++heard;
+        for (auto stopped : audio->stops()) EXPECT_NE(stopped, e.id) << "the sound was cut at once";
     }
-    EXPECT_EQ(view->Bandage_CNT, 4);
-    // The roll itself never left the panel.
-    EXPECT_TRUE(view->Bandage_Tool->isVisible());
-
-    // The clock runs, then the bandages come off.
-    Wait_For_Step(31, 12);
-    for (int i = 1; i <= 4; ++i) {
-        engine.tap(view->Bandage_Sprite[i]);
-        EXPECT_EQ(view->Bandage_Sprite[i]->getTag(), 2) << "bandage " << i;
-        engine.advance(0.6);
-    }
-
-    Wait_For_Step(9);
-    engine.tap(Vec2(341, 245));
-    EXPECT_EQ(view->Paw1_State, 1);
-    engine.advance(1);
-    Shot("rescue_paw_popup");
-    Paw_Tools();
-
-    Wait_For_Step(15);
-    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("R_Front_Nail_2")->getAlpha(), 1.0f);
-    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_front_Nail_2")->getAlpha(), 0.0f);
-    engine.tap(Vec2(446, 245));
-    EXPECT_EQ(view->Step_CNT, 9);
-    Paw_Tools();
-
-    Wait_For_Step(16);
-    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->findSlot("L_front_Nail_2")->getAlpha(), 1.0f);
-    engine.tap(Vec2(495, 615));
-    EXPECT_EQ(view->Ear_State, 1);
-
-    Wait_For_Step(17);
-    Shot("rescue_ear_popup");
-    Pick(view->Bug_Tool);
-    for (int bug = 1; bug <= 2; ++bug) {
-        ASSERT_TRUE(Rub(
-            view->Carry_Sprite,
-            [&] {
-                for (int i = 1; i <= 2; ++i)
-                    if (view->Ear_Bug[i]->isVisible()) return Mid(Popup(view->Ear_Bug[i]));
-                return Vec2(0, 0);
-            },
-            Tweezers_Point, [this] { return view->Bug_Held == 1; }))
-            << "bug " << bug;
-        ASSERT_TRUE(Rub(view->Carry_Sprite, [] { return Vec2(315, 98); }, Tweezers_Point,
-                        [this, bug] { return view->Bug_CNT == bug; }));
-    }
-    Up();
-    EXPECT_EQ(view->Bug_Tool->getTag(), 1);
-
-    Wait_For_Step(19);
-    Pick(view->Ear_Drop_Tool);
-    Drop_At(view->Carry_Sprite, Mid(Rect(208, 514, 208, 300)), Strip_Point);
-    EXPECT_EQ(view->Ear_Drop_Sprite->getTag(), 1);
-
-    Wait_For_Step(22);
-    Rub_Until_Done(view->Tissue_Tool, [&] { return Mid(Rect_Of(view->Nose_Drip)); }, Strip_Point);
-    EXPECT_EQ(view->Nose_Drip->getOpacity(), 0);
-
-    Wait_For_Step(23);
-    Pick(view->Thermometer_Tool);
-    Drop_At(view->Carry_Sprite, Mid(Rect(241, 421, 125, 138)), Strip_Point);
-    engine.advance(2.1);
-    EXPECT_EQ(view->Temp_Label->getString(), "98");
-    EXPECT_EQ(view->Temp_Value, 98);
-
-    Wait_For_Step(24);
-    Pick(view->Food_Tool);
-    Drop_At(view->Carry_Sprite, Mid(Rect(53, 165, 220, 86)), Strip_Point);
-    EXPECT_EQ(view->Food_Tool->getTag(), 1);
-
-    Wait_For_Step(26, 20);
-    Pick(view->Jug_Tool);
-    Drop_At(view->Carry_Sprite, Mid(Rect(53, 165, 220, 86)), Box_Centre);
-    EXPECT_EQ(view->Jug_Tool->getTag(), 1);
-
-    Wait_For_Step(28, 20);
-    EXPECT_EQ(view->Tail_Hair->getOpacity(), 255);
-    Pick(view->Scissor_Tool);
-    engine.advance(0.3);  // the zoom on the tail
-    Drop_At(view->Carry_Sprite, Mid(Rect(420, 397, 150, 150)), Blades_Point);
-    EXPECT_EQ(view->Scissor_Tool->getTag(), 1);
-
-    // The end: the panel's level-complete popup.
-    engine.advance(8);
-    EXPECT_EQ(view->Step_CNT, 30);
-    EXPECT_EQ(LC_Open, 1);
-    EXPECT_TRUE(PopupOpen);
-    // Kept as the scene has always done it: the puppy ends where the tail cut put it back.
-    EXPECT_EQ(view->Puppy_Skeleton->getPosition(), Vec2(350, 220));
-    EXPECT_EQ(engine.trace().count("missing"), 0u);
-    Shot("rescue_level_complete");
+    // Four bandages and two bugs.
+    EXPECT_EQ(heard, 6);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,7 @@ protected:
         }
     }
     void TearDown() override {
+        Write_Recording();
         engine.director()->setRenderer(nullptr);
         backend.close();
         snug::host::reset();
@@ -68,6 +70,7 @@ protected:
 
     // Save a screenshot when SNUG_SHOTS_DIR is set.
     void Shot(const std::string& name) {
+        Record("shot " + name, false);
         if (shotsDir.empty() || !backend.isOpen()) return;
         engine.step();
         std::filesystem::create_directories(shotsDir);
@@ -84,12 +87,55 @@ protected:
     void Pick(const snug::Node* tool) { Down(Centre(tool)); }
     void Down(snug::Vec2 at) {
         finger = at;
+        Record(Command("down", at), true);
         engine.touchDown(at);
     }
-    void Up() { engine.touchUp(finger); }
+    void Up() {
+        Record(Command("up", finger), true);
+        engine.touchUp(finger);
+    }
     void Move(snug::Vec2 to) {
         finger = to;
+        Record(Command("move", to), true);
         engine.touchMove(to);
+    }
+    // Down and up in one frame (the runner's tap takes two).
+    void Tap(snug::Vec2 at) {
+        Record(Command("tap", at), true);
+        engine.tap(at);
+        ++recordedEnd;
+    }
+    void Tap(const snug::Node* node) { Tap(Centre(node)); }
+
+    // ---- Recording the finger as a runner script --------------------------------------------
+    // With SNUG_RECORD_PLAY set, every touch from Start_Recording on is written to that file as
+    // runner commands, with the frames between them as waits.
+    void Start_Recording() {
+        if (const char* path = std::getenv("SNUG_RECORD_PLAY")) recordPath = path;
+        recordedEnd = engine.frame();
+    }
+    static std::string Command(const char* verb, snug::Vec2 at) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %.2f %.2f", verb, at.x, at.y);
+        return line;
+    }
+    void Record(const std::string& command, bool takesFrame) {
+        if (recordPath.empty()) return;
+        const long gap = static_cast<long>(engine.frame()) - static_cast<long>(recordedEnd);
+        if (gap > 0) {
+            char wait[48];
+            std::snprintf(wait, sizeof wait, "wait %.6f", gap * engine.dt());
+            recorded.push_back(wait);
+        }
+        recorded.push_back(command);
+        recordedEnd = engine.frame() + (takesFrame ? 1 : 0);
+    }
+    void Write_Recording() {
+        if (recordPath.empty()) return;
+        if (FILE* f = std::fopen(recordPath.c_str(), "w")) {
+            for (const auto& line : recorded) std::fprintf(f, "%s\n", line.c_str());
+            std::fclose(f);
+        }
     }
 
     // Moves the finger, one move a frame, so that work(carried box) lies on target(); a small
@@ -123,4 +169,7 @@ protected:
     snug::Backend backend;
     std::string shotsDir;
     snug::Vec2 finger;
+    std::string recordPath;
+    std::vector<std::string> recorded;
+    uint64_t recordedEnd = 0;
 };
