@@ -1,8 +1,17 @@
 # Runs one .play script through the headless runner on a fresh data folder, then checks its trace.
-# Inputs: RUNNER, CHECK, PLAY, OUT (a folder for the data, trace and screenshots), ARGS (extra options),
-# DEMO (optional).
+# Inputs: RUNNER, CHECK, PLAY, OUT (a folder for the data, trace and screenshots), DEMO (optional).
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/shots")
+# "# runner-args ..." lines of the script pass extra options (@E2E_DIR@ is the scripts' folder); they
+# are read here, when the test runs, so an edited script needs no new configure.
+get_filename_component(e2e_dir "${PLAY}" DIRECTORY)
+file(STRINGS "${PLAY}" arg_lines REGEX "^# runner-args ")
+set(ARGS "")
+foreach(l ${arg_lines})
+  string(REGEX REPLACE "^# runner-args " "" a "${l}")
+  string(REPLACE "@E2E_DIR@" "${e2e_dir}" a "${a}")
+  set(ARGS "${ARGS} ${a}")
+endforeach()
 separate_arguments(extra UNIX_COMMAND "${ARGS}")
 # DEMO=1 plays the built-in demo instead; PLAY then only carries the expectations.
 if(DEMO)

@@ -323,3 +323,39 @@ TEST_F(RescueTest, ABugPutOnThePanelIsHeard) {
     // Four bandages and two bugs.
     EXPECT_EQ(heard, 6);
 }
+
+TEST_F(RescueTest, TheClockTurnsOnceWhileItTicksAndTheBandagesComeOffAfterIt) {
+    Open();
+    Play_Until(31);
+    EXPECT_FLOAT_EQ(view->Clock_Hand1->getRotation(), 360.0f);
+    EXPECT_FLOAT_EQ(view->Clock_Hand2->getRotation(), 20.0f);
+    EXPECT_FALSE(view->Clock_Watch->isVisible());
+    EXPECT_EQ(view->Clock_Black->getOpacity(), 0);
+    int ticks = 0;
+    for (const auto& e : audio->effects()) {
+        if (e.file != "ClockSound.mp3") continue;
+        ++ticks;
+        EXPECT_TRUE(e.loop);
+        EXPECT_FALSE(snug::AudioPlayer::shared().isEffectPlaying(e.id));
+    }
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(RescueTest, TweezersHoldingABugStayUnderTheFingerWhenItLifts) {
+    Open();
+    Play_Until(17);
+    Pick(view->Bug_Tool);
+    ASSERT_TRUE(Rub(view->Carry_Sprite, [&] { return Mid(Popup(view->Ear_Bug[1])); }, Tweezers_Point,
+                    [this] { return view->Bug_Held == 1; }));
+    const Vec2 lifted = finger;
+    Up();
+    EXPECT_TRUE(view->IS_Tool_Hold);
+    EXPECT_TRUE(view->Carry_Sprite->isVisible());
+    EXPECT_EQ(view->Carry_Sprite->getPosition(), lifted);
+    // A new touch picks nothing; its moves drag the tweezers on to the panel.
+    Down(Vec2(300, 700));
+    ASSERT_TRUE(Rub(view->Carry_Sprite, [] { return Vec2(315, 98); }, Tweezers_Point,
+                    [this] { return view->Bug_CNT == 1; }));
+    EXPECT_TRUE(view->Panel_Bug[1]->isVisible());
+    EXPECT_EQ(view->Bug_Held, 0);
+}
