@@ -6,6 +6,7 @@
 #include "engine/progress.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "game/activities/treatment/Rescue_View.h"
+#include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
 #include "treatment_fixture.h"
 
@@ -358,4 +359,18 @@ TEST_F(RescueTest, TweezersHoldingABugStayUnderTheFingerWhenItLifts) {
                     [this] { return view->Bug_CNT == 1; }));
     EXPECT_TRUE(view->Panel_Bug[1]->isVisible());
     EXPECT_EQ(view->Bug_Held, 0);
+}
+
+TEST_F(RescueTest, TheTrashHintPointsAtTheFirstPieceStillLying) {
+    Open();
+    Play_Until(1);
+    Pick(view->Trash_Sprite[1]);
+    Drop_At(view->Carry_Sprite, Mid(Rect_Of(view->Bin_Back)), Box_Centre);
+    EXPECT_EQ(view->Trash_CNT, 1);
+    engine.advance(1.3);
+    const Vec2 arrow = view->Hand->Arrow->getPosition();
+    const Vec2 want = view->Trash_Sprite[2]->getPosition() + Vec2(0, 100);
+    EXPECT_NEAR(arrow.x, want.x, 0.5f);
+    EXPECT_NEAR(arrow.y, want.y, 11.0f);  // the arrow bobs 10 units
+    EXPECT_TRUE(view->Hand->Arrow->isVisible());
 }
