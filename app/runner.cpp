@@ -24,7 +24,7 @@
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/trace.h"
-#include "game/shell/DeepLink.h"
+#include "host/deep_link.h"
 #include "host/desktop_host.h"
 #include "host/scripted_host.h"
 #include "host/transport.h"
@@ -125,7 +125,7 @@ public:
             return false;
         }
         step(1);  // the first scene enters
-        if (!options_.deepLink.empty()) handleOnGL(options_.deepLink);
+        if (!options_.deepLink.empty()) host::deliverDeepLink(options_.deepLink);
         return true;
     }
 
@@ -204,7 +204,7 @@ public:
             case CommandKind::DeepLink: {
                 // The host delivers links on a thread of its own; the game must hand them over.
                 std::string text = c.text;
-                std::thread hostThread([text] { handleOnGL(text); });
+                std::thread hostThread([text] { host::deliverDeepLink(text); });
                 hostThread.join();
                 step(1);
                 break;
@@ -370,7 +370,7 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
         if (!snug::app::launch()) {
             code = 1;
         } else {
-            if (!options.deepLink.empty()) handleOnGL(options.deepLink);
+            if (!options.deepLink.empty()) host::deliverDeepLink(options.deepLink);
             auto last = std::chrono::steady_clock::now();
             while (!d->isEnding() && backend.pumpEvents()) {
                 auto now = std::chrono::steady_clock::now();

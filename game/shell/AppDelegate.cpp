@@ -1,11 +1,14 @@
 #include "game/shell/AppDelegate.h"
 
+#include "game/shell/DeepLink.h"
+
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/shell/BridgeClass.h"
+#include "game/shell/DeepLink.h"
 #include "game/shell/FitValues.h"
 #include "game/shell/GameState.h"
 #include "game/shell/Launch.h"
@@ -40,6 +43,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Start_Launch_Audio();
     Set_Launch_Globals();
 
+    // From here on a link the host delivers (or kept from before the game was ready) reaches the game.
+    Install_Deep_Link_Entry();
     director->runWithScene(Loading_Screen::createScene());
     return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/sprite.h"
 #include "game/activities/treatment/PuppySurgery_Data.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
+#include "game/activities/treatment/Waiting_Clock.h"
 #include "game/shell/GameState.h"
 
 using namespace snug;
@@ -72,18 +73,9 @@ void PuppySurgery_View::Create_ClockPopup() {
     Clock_Middle = addSprite(Clock_Watch, "MDV_Watch_Middle.png", hub);
 }
 
-// The watch pops up and bounces four times (0.5 s to 5.3 s) while the long hand turns once in
-// 5 s with the ticking, then it closes at 6 s.
+// The clock closes at 6 s, after the watch's bounces and the long hand's turn.
 void PuppySurgery_View::Open_ClockPopup() {
-    Clock_Black->setOpacity(180);
-    auto* bounce = Sequence::create(JumpBy::create(0.6f, {0, 0}, 80, 1), ScaleTo::create(0.2f, 1.05f, 0.95f),
-                                    ScaleTo::create(0.2f, 0.95f, 1.05f), ScaleTo::create(0.2f, 1.0f), nullptr);
-    Clock_Watch->runAction(
-        Sequence::create(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)), Repeat::create(bounce, 4), nullptr));
-    Clock_Hand1->runAction(Sequence::create(
-        DelayTime::create(0.51f), CallFunc::create([this] { Loop_Sound_ID = audio().playEffect("ClockSound.mp3", true); }),
-        RotateBy::create(5.0f, 360), CallFunc::create([this] { audio().stopEffect(Loop_Sound_ID); }), nullptr));
-    Clock_Hand2->runAction(Sequence::create(DelayTime::create(0.51f), RotateBy::create(5.0f, 20), nullptr));
+    Open_Waiting_Clock({Clock_Black, Clock_Watch, Clock_Hand1, Clock_Hand2}, Loop_Sound_ID);
     Schedule(&PuppySurgery_View::Close_ClockPopup, 6.0f, "Close_ClockPopup");
 }
 

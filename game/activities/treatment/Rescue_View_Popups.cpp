@@ -9,6 +9,7 @@
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
 #include "game/activities/treatment/Rescue_View.h"
+#include "game/activities/treatment/Waiting_Clock.h"
 #include "game/shell/GameState.h"
 #include "game/shell/PuppySkeleton.h"
 
@@ -170,18 +171,7 @@ void Rescue_View::Create_ClockPopup() {
 }
 
 void Rescue_View::Open_ClockPopup() {
-    Clock_Black->setOpacity(180);
-    auto wobble = Sequence::create(JumpBy::create(0.6f, Vec2(0, 0), 80, 1), ScaleTo::create(0.2f, 1.05f, 0.95f),
-                                   ScaleTo::create(0.2f, 0.95f, 1.05f), ScaleTo::create(0.2f, 1.0f), nullptr);
-    Clock_Watch->runAction(
-        Sequence::create(EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)), Repeat::create(wobble, 4), nullptr));
-    // The tick plays exactly while the long hand makes its one turn.
-    Clock_Hand1->runAction(Sequence::create(
-        DelayTime::create(0.51f),
-        CallFunc::create([this] { Loop_Sound_ID = AudioPlayer::shared().playEffect("ClockSound.mp3", true); }),
-        RotateBy::create(5, 360), CallFunc::create([this] { AudioPlayer::shared().stopEffect(Loop_Sound_ID); }),
-        nullptr));
-    Clock_Hand2->runAction(Sequence::create(DelayTime::create(0.51f), RotateBy::create(5, 20), nullptr));
+    Open_Waiting_Clock({Clock_Black, Clock_Watch, Clock_Hand1, Clock_Hand2}, Loop_Sound_ID);
     After(6, Key_Close_Clock, static_cast<void (Level_View::*)()>(&Rescue_View::Close_ClockPopup));
 }
 

@@ -379,3 +379,34 @@ TEST_F(PuppySurgeryTest, CarriedToolFollowsTheFingerWithItsStepsOffset) {
         EXPECT_TRUE(tool->isVisible());  // flown back to its slot
     }
 }
+
+// The waiting clock after the third bandage: it ticks exactly while the long hand turns once,
+// ignores touches, and closes at 6 s into the bandage removal.
+TEST_F(PuppySurgeryTest, WaitingClockTicksForOneTurnThenLeadsToTheBandageRemoval) {
+    Start();
+    Play_Until(6);  // through the bandages
+    ASSERT_FALSE(HasFatalFailure());
+    const double opened = engine.time() - 0.3 + 0.71;  // the third bandage was 0.3 s ago
+    auto at = [&](double sinceOpen) { engine.advance(opened + sinceOpen - engine.time()); };
+    auto ticking = [&] {
+        for (const auto& loop : audio->loopsPlaying())
+            if (loop.file == "ClockSound.mp3") return true;
+        return false;
+    };
+    at(0.3);
+    EXPECT_FALSE(ticking());
+    engine.tap(view->Clock_Watch->getWorldBoundingBox().getCenter());
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    at(1.0);
+    EXPECT_TRUE(ticking());
+    at(5.6);
+    EXPECT_FALSE(ticking());
+    EXPECT_FLOAT_EQ(view->Clock_Hand2->getRotation(), 20.0f);
+    EXPECT_FLOAT_EQ(view->Clock_Watch->getScale(), 1.0f);
+    EXPECT_EQ(view->Step_CNT, 6);
+    at(6.7);
+    EXPECT_FLOAT_EQ(view->Clock_Watch->getScale(), 0.0f);
+    EXPECT_EQ(view->Clock_Black->getOpacity(), 0);
+    EXPECT_EQ(view->Step_CNT, 19);
+    Wait_For_Step(20);
+}
