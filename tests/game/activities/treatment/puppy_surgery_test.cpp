@@ -12,6 +12,7 @@
 #include "engine/progress.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
+#include "game/panel/Hand_Indication.h"
 #include "game/shell/SceneRegistry.h"
 #include "tests/game/activities/treatment/treatment_fixture.h"
 
@@ -67,7 +68,6 @@ protected:
         ASSERT_TRUE(view->IS_Tool_Hold);
         Drop_At(view->Carry_Sprite, target, work);
     }
-    void Tap(Vec2 at) { engine.tap(at); }
 
     // ---- One player per step, in the order the script runs them ----
     void Monitor() {
@@ -304,8 +304,8 @@ TEST_F(PuppySurgeryTest, IceBarEndsAtOneHundredOnTheMoveAfterItPasses99) {
 }
 
 // Used screws stay hidden and tagged, so neither a used one nor any slot after the fourth can be
-// picked in the second before the screwdriver arrives.
-TEST_F(PuppySurgeryTest, UsedScrewsCannotBePickedAgain) {
+// picked in the second before the screwdriver arrives. The pick hint always names the first slot.
+TEST_F(PuppySurgeryTest, UsedScrewsCannotBePickedAgainAndTheHintKeepsToTheFirst) {
     Start();
     Play_Until(kScrewsIndex);
     ASSERT_FALSE(HasFatalFailure());
@@ -313,6 +313,15 @@ TEST_F(PuppySurgeryTest, UsedScrewsCannotBePickedAgain) {
     Screw(1);
     engine.tap(view->Screw_Tool[1]->getBoundingBox().getCenter());
     EXPECT_FALSE(view->IS_Tool_Hold);
+    // A screw let go beside the holes flies back, and the hint returns to the first screw's slot,
+    // used as it is.
+    Use(view->Screw_Tool[2], {100, 300}, Screw_Tip);
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    engine.advance(1.2);
+    const Vec2 hint = view->Hand->Arrow->getPosition();
+    EXPECT_NEAR(hint.x, view->Screw_Tool[1]->getPositionX(), 1.0f);
+    EXPECT_NEAR(hint.y, view->Screw_Tool[1]->getPositionY() + 100, 11.0f);
+    EXPECT_TRUE(view->Screw_Tool[2]->isVisible());
     for (int k = 2; k <= 4; ++k) Screw(k);
     EXPECT_EQ(view->Step_CNT, 14);
     for (int k = 1; k <= 4; ++k) {
