@@ -211,7 +211,9 @@ struct Painter {
   void machine() {
     c.roundRect(3, 3, w - 6, h - 6, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.4));
     c.roundRect(w * 0.12, h * 0.12, w * 0.76, h * 0.5, m * 0.04, Rgba{30, 60, 50, 255}, 3, kInk);
-    label(h * 0.78, w * 0.8, textSize(0.1), kWhite, 2, darker(base, 0.3));
+    // label_y= moves the name (a fraction of the height from the top) off a readout drawn over it.
+    double y = std::atof(opt(entry.options, "label_y", "0.78").c_str());
+    label(h * y, w * 0.8, textSize(y < 0.12 ? 0.06 : 0.1), kWhite, 2, darker(base, 0.3));
   }
   void bar(bool filled) {
     if (filled) c.roundRect(0, 0, w, h, h * 0.45, base);
