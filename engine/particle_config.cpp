@@ -86,9 +86,11 @@ const BlendKey kBlendFactors[] = {
     {0x0307, BlendFactor::OneMinusDstColor},
 };
 
-bool blendFactorOf(int gl, BlendFactor& out) {
+// `gl` is the file's number, its fraction dropped; one far outside int range matches nothing (a cast
+// to int first would be undefined there).
+bool blendFactorOf(double gl, BlendFactor& out) {
     for (const BlendKey& k : kBlendFactors) {
-        if (k.gl == gl) {
+        if (k.gl == std::trunc(gl)) {
             out = k.factor;
             return true;
         }
@@ -163,11 +165,11 @@ static bool readConfig(const PlistValue& dict, ParticleConfig& out, std::string_
     bool hasDst = readNumber(dict, "blendFuncDestination", origin, dst);
     BlendFactor f;
     if (hasSrc) {
-        if (blendFactorOf(static_cast<int>(src), f)) c.blend.src = f;
+        if (blendFactorOf(src, f)) c.blend.src = f;
         else log("particles: %s: unknown blendFuncSource %g", o.c_str(), src);
     }
     if (hasDst) {
-        if (blendFactorOf(static_cast<int>(dst), f)) c.blend.dst = f;
+        if (blendFactorOf(dst, f)) c.blend.dst = f;
         else log("particles: %s: unknown blendFuncDestination %g", o.c_str(), dst);
     }
     c.textureFileName = dict["textureFileName"].asString();

@@ -108,6 +108,7 @@ TEST_F(ParticleTest, HostileNumbersAreClampedOrIgnored) {
                                  {"particleLifespan", "-3.0"},
                                  {"emitterType", "7"},
                                  {"blendFuncSource", "12345"},
+                                 {"blendFuncDestination", "1.0e20"},
                                  {"speed", "s:fast"}}));
     ParticleConfig c;
     ASSERT_TRUE(loadParticleConfig("Huge.plist", c));
@@ -115,6 +116,7 @@ TEST_F(ParticleTest, HostileNumbersAreClampedOrIgnored) {
     EXPECT_FLOAT_EQ(c.lifespan.value, 0.0f);
     EXPECT_EQ(c.mode, EmitterMode::Gravity);
     EXPECT_EQ(c.blend.src, BlendFunc::NORMAL.src);
+    EXPECT_EQ(c.blend.dst, BlendFunc::NORMAL.dst);
     EXPECT_FLOAT_EQ(c.speed.value, 0.0f);
 }
 
