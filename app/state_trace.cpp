@@ -24,8 +24,11 @@ std::string list(const T* values, int count) {
 
 void traceGameState() {
     std::string entered;
-    for (int level = 0; level < 50; ++level)
-        if (Enter_In_Level[level]) entered += (entered.empty() ? "" : ",") + std::to_string(level);
+    for (int level = 0; level < 50; ++level) {
+        if (!Enter_In_Level[level]) continue;
+        if (!entered.empty()) entered += ',';
+        entered += std::to_string(level);
+    }
 
     Trace::instance().record("state", {
         {"Selected_Level", Selected_Level},
