@@ -20,6 +20,7 @@
 #include "engine/testing/recording_audio.h"
 #include "engine/testing/test_engine.h"
 #include "engine/trace.h"
+#include "tests/game/game_world.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
 #include "game/shell/Launch.h"
@@ -29,16 +30,9 @@
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Game_State();
-        snug::setAssetRoot(SNUG_ASSETS_DIR);
-        Set_Launch_Globals();
-        snug::host::reset();
-        host = snug::host::installScriptedHost();
-        audio = &snug::RecordingAudio::install();
-        snug::Store::shared().useMemory({{"SoundOn", true}, {"MusicOn", true}, {"_Language_Code", 1},
-                                         {"First_Time_Call", false}, {"First_Time", true}});
-        for (int i = 1; i <= 12; ++i) Show_Lvl_Thumb[i] = i;
-        Total_Show_Lvl = 12;
+        Game_Test_World world = Start_Game_Test_World();
+        host = world.host;
+        audio = world.audio;
         snug::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
     }
     void TearDown() override {

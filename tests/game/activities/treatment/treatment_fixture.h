@@ -26,6 +26,7 @@
 #include "engine/testing/recording_audio.h"
 #include "engine/testing/test_engine.h"
 #include "engine/trace.h"
+#include "tests/game/game_world.h"
 #include "game/shell/GameState.h"
 #include "game/shell/Launch.h"
 #include "game/shell/PuppySkeleton.h"
@@ -42,16 +43,9 @@ inline snug::Vec2 Box_Centre(const snug::Rect& box) { return box.getCenter(); }
 class TreatmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Game_State();
-        snug::setAssetRoot(SNUG_ASSETS_DIR);
-        Set_Launch_Globals();
-        snug::host::reset();
-        host = snug::host::installScriptedHost();
-        audio = &snug::RecordingAudio::install();
-        snug::Store::shared().useMemory({{"SoundOn", true}, {"MusicOn", true}, {"_Language_Code", 1},
-                                         {"First_Time_Call", false}, {"First_Time", true}});
-        for (int i = 1; i <= 12; ++i) Show_Lvl_Thumb[i] = i;
-        Total_Show_Lvl = 12;
+        Game_Test_World world = Start_Game_Test_World();
+        host = world.host;
+        audio = world.audio;
         Load_Puppy_Skeletons();
         if (const char* dir = std::getenv("SNUG_SHOTS_DIR")) {
             shotsDir = dir;
