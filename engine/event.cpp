@@ -63,8 +63,21 @@ EventListenerCustom* EventListenerCustom::create(const std::string& name, std::f
 EventDispatcher::~EventDispatcher() { clear(); }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, Node* node) {
-    if (!l || !node) {
+    if (!node) {
         log("events: listener or node missing (ignored)");
+        return;
+    }
+    registerListener(l, node, 0);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
+    registerListener(l, nullptr, priority == 0 ? 1 : priority);
+}
+
+// Fixed priority 0 marks a scene-graph listener, so a fixed one is never 0.
+void EventDispatcher::registerListener(EventListener* l, Node* node, int fixedPriority) {
+    if (!l) {
+        log(node ? "events: listener or node missing (ignored)" : "events: listener missing (ignored)");
         return;
     }
     if (l->registered_) {
@@ -74,26 +87,9 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     l->retain();
     l->registered_ = true;
     l->node_ = node;
-    l->fixedPriority_ = 0;
+    l->fixedPriority_ = fixedPriority;
     l->serial_ = ++serial_;
-    node->adjustListenerCount(+1);
-    listeners_.push_back(l);
-}
-
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
-    if (!l) {
-        log("events: listener missing (ignored)");
-        return;
-    }
-    if (l->registered_) {
-        log("events: listener registered twice (ignored)");
-        return;
-    }
-    l->retain();
-    l->registered_ = true;
-    l->node_ = nullptr;
-    l->fixedPriority_ = priority == 0 ? 1 : priority;
-    l->serial_ = ++serial_;
+    if (node) node->adjustListenerCount(+1);
     listeners_.push_back(l);
 }
 

@@ -237,6 +237,8 @@ public:
     void clear();
 
 private:
+    // Both add forms: node for scene-graph priority (fixedPriority 0), else nullptr.
+    void registerListener(EventListener* l, Node* node, int fixedPriority);
     void ordered(EventListener::Kind kind, const std::string& name, std::vector<EventListener*>& out);
     void releaseTouch();
     bool stillListening(EventListener* l) const;
