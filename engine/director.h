@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event.h"
 #include "engine/math.h"
 #include "engine/node.h"
 #include "engine/ref.h"
@@ -178,7 +179,7 @@ public:
     void addEngineUpdateHook(std::function<void(double dt)> hook);
 
     // Input as the platform delivers it (view pixels), queued and dispatched in phase 2.
-    void queueTouch(int phase, int id, Vec2 viewPixels);  // phase: 0 began, 1 moved, 2 ended, 3 cancelled
+    void queueTouch(TouchPhase phase, int id, Vec2 viewPixels);
     void queueKey(int keyCode, bool pressed);
 
     // A fresh counter value for node arrival (z ties).
@@ -208,7 +209,7 @@ private:
     };
     struct InputEvent {
         bool key;
-        int phase;
+        TouchPhase phase;
         int id;
         Vec2 px;
         int code;

@@ -280,7 +280,7 @@ public:
     size_t timerCount() const { return timerCount_; }
     size_t listenerCount() const { return listenerCount_; }
 
-    // Public so game classes can be built by createNode<T>() and SNUG_CREATE_FUNC.
+    // Public so game classes can be built by createNode<T>().
     Node();
 
 protected:
@@ -362,7 +362,9 @@ private:
     std::string traceName_;
 };
 
-// Helper for create(): new T, init(), autorelease; nullptr (and the object freed) when init fails.
+// The one way a node object is made: new T, init(), autorelease; nullptr (and the object freed)
+// when init fails. Static create() functions and scene factories call it, so no caller can forget
+// the autorelease (a leak) or use a node whose init failed.
 template <class T, class... Args>
 T* createNode(Args&&... args) {
     T* node = new T(std::forward<Args>(args)...);
@@ -373,19 +375,6 @@ T* createNode(Args&&... args) {
     node->autorelease();
     return node;
 }
-
-// The usual static factory for a node class with a default constructor and init():
-//   class Main_Screen : public snug::Layer { public: SNUG_CREATE_FUNC(Main_Screen); bool init() override; };
-#define SNUG_CREATE_FUNC(T)                 \
-    static T* create() {                    \
-        T* node = new T();                  \
-        if (!node->init()) {                \
-            delete node;                    \
-            return nullptr;                 \
-        }                                   \
-        node->autorelease();                \
-        return node;                        \
-    }
 
 // ---------------------------------------------------------------------------------------------
 // Template bodies

@@ -16,6 +16,7 @@
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
+#include "game/shell/Timer_Keys.h"
 
 using namespace snug;
 
@@ -46,14 +47,8 @@ bool Level_View::init() {
     Step_CNT = config_.startStep;
     IS_Print = config_.isPrint;
 
-    Hand = new Hand_Indication();
-    if (Hand->init()) {
-        Hand->autorelease();
-        addChild(Hand, config_.handZ);
-    } else {
-        delete Hand;
-        Hand = nullptr;
-    }
+    Hand = createNode<Hand_Indication>();
+    if (Hand) addChild(Hand, config_.handZ);
     STN = Setting_Panel::create();
     if (STN) addChild(STN, config_.panelZ);
 

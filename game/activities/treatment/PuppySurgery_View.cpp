@@ -44,13 +44,11 @@ Sprite* makeSprite(Node* parent, const char* image, Vec2 at, float scale = 1.0f,
 
 Scene* PuppySurgery_View::createScene() {
     Scene* scene = Scene::create();
-    auto* layer = new PuppySurgery_View();
-    if (!layer->init()) {
-        delete layer;
+    auto* layer = createNode<PuppySurgery_View>();
+    if (!layer) {
         log("surgery: the layer could not be set up");
         return scene;
     }
-    layer->autorelease();
     scene->addChild(layer);
     return scene;
 }

@@ -150,13 +150,11 @@ ParticleSystem* Make_Particles(Node* parent, const char* file, Vec2 at, int z, f
 
 Scene* Rescue_View::createScene() {
     Scene* scene = Scene::create();
-    auto* layer = new Rescue_View();
-    if (!layer->init()) {
-        delete layer;
+    auto* layer = createNode<Rescue_View>();
+    if (!layer) {
         log("rescue: the layer could not be built");
         return scene;
     }
-    layer->autorelease();
     scene->addChild(layer);
     return scene;
 }
