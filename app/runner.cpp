@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "app/script.h"
-#include "app/state_trace.h"
 #include "app/stop_signal.h"
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -24,11 +23,13 @@
 #include "engine/backend/display.h"
 #include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/event.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/trace.h"
+#include "game/shell/GameState.h"
 #include "host/deep_link.h"
 #include "host/desktop_host.h"
 #include "host/scripted_host.h"
@@ -154,7 +155,7 @@ public:
         if (seconds > 0) step(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9)));
     }
 
-    void touch(int phase, double x, double y) {
+    void touch(TouchPhase phase, double x, double y) {
         Director* d = Director::getInstance();
         View* view = d->getOpenGLView();
         Vec2 design(static_cast<float>(x), static_cast<float>(y));
@@ -165,19 +166,19 @@ public:
     void drag(const ScriptCommand& c) {
         double x1 = c.numbers[0], y1 = c.numbers[1], x2 = c.numbers[2], y2 = c.numbers[3];
         int frames = std::max(1, static_cast<int>(std::ceil(c.numbers[4] / kFrameSeconds - 1e-9)));
-        touch(0, x1, y1);
+        touch(TouchPhase::Began, x1, y1);
         for (int k = 1; k <= frames; ++k) {
             double f = static_cast<double>(k) / frames;
-            touch(1, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+            touch(TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
         }
-        touch(2, x2, y2);
+        touch(TouchPhase::Ended, x2, y2);
     }
 
     void key() {
         Director* d = Director::getInstance();
-        d->queueKey(kBackKeyCode, true);
+        d->queueKey(kKeyBack, true);
         step(1);
-        d->queueKey(kBackKeyCode, false);
+        d->queueKey(kKeyBack, false);
         step(1);
     }
 
@@ -200,12 +201,12 @@ public:
         switch (c.kind) {
             case CommandKind::Wait: wait(c.numbers[0]); break;
             case CommandKind::Tap:
-                touch(0, c.numbers[0], c.numbers[1]);
-                touch(2, c.numbers[0], c.numbers[1]);
+                touch(TouchPhase::Began, c.numbers[0], c.numbers[1]);
+                touch(TouchPhase::Ended, c.numbers[0], c.numbers[1]);
                 break;
-            case CommandKind::Down: touch(0, c.numbers[0], c.numbers[1]); break;
-            case CommandKind::Move: touch(1, c.numbers[0], c.numbers[1]); break;
-            case CommandKind::Up: touch(2, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Down: touch(TouchPhase::Began, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Move: touch(TouchPhase::Moved, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Up: touch(TouchPhase::Ended, c.numbers[0], c.numbers[1]); break;
             case CommandKind::Drag: drag(c); break;
             case CommandKind::KeyBack: key(); break;
             case CommandKind::DeepLink: {
@@ -224,7 +225,7 @@ public:
             }
             case CommandKind::Background: snug::app::enterBackground(); break;
             case CommandKind::Foreground: snug::app::enterForeground(); break;
-            case CommandKind::State: traceGameState(); break;
+            case CommandKind::State: Record_Game_State(); break;
             case CommandKind::Shot: shot(c.text); break;
         }
     }

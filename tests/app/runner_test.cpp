@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 // Logs every touch it hears, writes the store on a tap, and opens a second scene on a back key.
 class Tiny_Layer : public Layer {
 public:
-    SNUG_CREATE_FUNC(Tiny_Layer);
     bool init() override {
         if (!Layer::init()) return false;
         auto* touch = EventListenerTouchOneByOne::create();
@@ -42,16 +41,13 @@ public:
         auto* keys = EventListenerKeyboard::create();
         keys->onKeyReleased = [](int code, Event*) {
             auto* scene = Scene::create();
-            scene->addChild(Second_Layer::create());
+            scene->addChild(createNode<Second_Layer>());
             Director::getInstance()->replaceSceneWithFade(scene, 0.5f);
         };
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
         return true;
     }
-    class Second_Layer : public Layer {
-    public:
-        SNUG_CREATE_FUNC(Second_Layer);
-    };
+    class Second_Layer : public Layer {};
 };
 
 class Tiny_App : public Application {
@@ -60,7 +56,7 @@ public:
         auto* d = Director::getInstance();
         d->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
         auto* scene = Scene::create();
-        scene->addChild(Tiny_Layer::create());
+        scene->addChild(createNode<Tiny_Layer>());
         d->runWithScene(scene);
         return true;
     }

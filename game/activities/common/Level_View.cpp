@@ -18,6 +18,8 @@
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
+#include "game/shell/Timer_Keys.h"
+#include "game/shell/Timer_Keys.h"
 
 using namespace snug;
 

@@ -262,7 +262,6 @@ public:
     static constexpr const char* Key_Tool_Entry_Exit = "Tool_Entry_Exit";
     static constexpr const char* Key_Tool_Indication = "Tool_Indication";
     static constexpr const char* Key_Tap_Indication = "Tap_Indication";
-    static constexpr const char* Key_Touch_Enable = "Touch_Enable";
     static constexpr const char* Key_Preload_Sound = "Preload_Sound";
     static constexpr const char* Key_Enter_Effect = "Enter_Effect";
     static constexpr const char* Key_View_Done = "View_Done";

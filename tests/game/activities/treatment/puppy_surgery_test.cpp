@@ -13,7 +13,7 @@
 #include "engine/skeleton/skeleton_node.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/panel/Hand_Indication.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
 #include "tests/game/activities/common/activity_fixture.h"
 
 using snug::Rect;
