@@ -74,7 +74,7 @@ public:
         auto* d = Director::getInstance();
         d->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
         auto* scene = Scene::create();
-        scene->addChild(Tiny_Layer::create());
+        scene->addChild(createNode<Tiny_Layer>());
         int signal = signal_;
         scene->scheduleOnce([signal](float) { std::raise(signal); }, 0.5f, "signal");
         d->runWithScene(scene);
