@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/level_walk.h"
 #include "app/script.h"
 #include "app/state_trace.h"
 #include "engine/app.h"
@@ -219,10 +220,23 @@ public:
             case CommandKind::Foreground: snug::app::enterForeground(); break;
             case CommandKind::State: traceGameState(); break;
             case CommandKind::Shot: shot(c.text); break;
+            case CommandKind::Level: level(static_cast<int>(c.numbers[0])); break;
         }
     }
 
-    bool ended() const { return Director::getInstance()->isEnding(); }
+    // A `level N` that did not get there: the run stops and fails.
+    void level(int n) {
+        Level_Walk_Input input{[this](int frames) { step(frames); },
+                               [this](Vec2 at) {
+                                   touch(0, at.x, at.y);
+                                   touch(2, at.x, at.y);
+                               },
+                               [this] { key(); }};
+        if (!Walk_To_Level(n, input)) failed_ = true;
+    }
+
+    bool ended() const { return Director::getInstance()->isEnding() || failed_; }
+    bool failed() const { return failed_; }
 
     void finish() {
         // An orderly shutdown flushes what the game set but did not flush itself.
@@ -241,6 +255,7 @@ private:
     const AppFactory& makeApp_;
     std::unique_ptr<Application> delegate_;
     std::FILE* frames_ = nullptr;
+    bool failed_ = false;
 };
 
 std::string makeTempDataDir() {
@@ -319,6 +334,7 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
                 if (game.ended()) break;
                 game.run(c);
             }
+            if (game.failed()) code = 1;
         }
         game.finish();
     }

@@ -49,10 +49,11 @@ constexpr Shape kShapes[] = {
     {"background", CommandKind::Background, 0, "background"},
     {"foreground", CommandKind::Foreground, 0, "foreground"},
     {"state", CommandKind::State, 0, "state"},
+    {"level", CommandKind::Level, 1, "level N"},
 };
 
 constexpr const char* kCommandList =
-    "a command (wait, tap, down, move, up, drag, key, deeplink, host, background, foreground, state, shot)";
+    "a command (wait, tap, down, move, up, drag, key, deeplink, host, background, foreground, state, shot, level)";
 
 // Parses one non-empty, comment-free line; returns the expectation that failed, or "" on success.
 std::string parseLine(std::string_view body, ScriptCommand& cmd) {
@@ -71,6 +72,9 @@ std::string parseLine(std::string_view body, ScriptCommand& cmd) {
         if ((cmd.kind == CommandKind::Wait && cmd.numbers[0] < 0) ||
             (cmd.kind == CommandKind::Drag && cmd.numbers[4] < 0))
             return std::string(shape.expected) + " with SECONDS >= 0";
+        if (cmd.kind == CommandKind::Level &&
+            (cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] < 1 || cmd.numbers[0] > 13))
+            return std::string(shape.expected) + " with N a level from 1 to 13";
         return {};
     }
     if (word == "key") {
