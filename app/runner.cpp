@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/level_walk.h"
 #include "app/script.h"
 #include "app/stop_signal.h"
 #include "engine/app.h"
@@ -227,10 +228,23 @@ public:
             case CommandKind::Foreground: snug::app::enterForeground(); break;
             case CommandKind::State: Record_Game_State(); break;
             case CommandKind::Shot: shot(c.text); break;
+            case CommandKind::Level: level(static_cast<int>(c.numbers[0])); break;
         }
     }
 
-    bool ended() const { return Director::getInstance()->isEnding() || StopSignals::stopRequested(); }
+    // A `level N` that did not get there: the run stops and fails.
+    void level(int n) {
+        Level_Walk_Input input{[this](int frames) { step(frames); },
+                               [this](Vec2 at) {
+                                   touch(TouchPhase::Began, at.x, at.y);
+                                   touch(TouchPhase::Ended, at.x, at.y);
+                               },
+                               [this] { key(); }};
+        if (!Walk_To_Level(n, input)) failed_ = true;
+    }
+
+    bool ended() const { return Director::getInstance()->isEnding() || failed_ || StopSignals::stopRequested(); }
+    bool failed() const { return failed_; }
 
     void finish() {
         // An orderly shutdown flushes what the game set but did not flush itself.
@@ -249,6 +263,7 @@ private:
     const AppFactory& makeApp_;
     std::unique_ptr<Application> delegate_;
     std::FILE* frames_ = nullptr;
+    bool failed_ = false;
 };
 
 // Why `dir` cannot hold the store and thumbnails (made when missing), or "" when it can.
@@ -346,6 +361,7 @@ int runHeadless(const Options& given, const AppFactory& makeApp) {
                 if (game.ended()) break;
                 game.run(c);
             }
+            if (game.failed()) code = 1;
         }
         game.finish();
     }

@@ -149,6 +149,17 @@ TEST_F(RunnerTest, SameScriptAndSeedGiveTheSameTraceByteForByte) {
     EXPECT_EQ(a, b);
 }
 
+// The stand-in game has no front screens to walk and no way out of its scene: the walk says why,
+// and nothing after it runs.
+TEST_F(RunnerTest, ALevelThatCannotBeReachedStopsTheRunAndFailsIt) {
+    auto script = write("c.play", "level 3\ntap 100 100\n");
+    Options o = headless(script, "c");
+    EXPECT_EQ(runHeadless(o, tinyApp()), 1);
+    std::string trace = readAll(o.traceFile);
+    EXPECT_NE(trace.find(R"("msg":"runner: level 3: no way back from Tiny_Layer")"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("began 100 100"), std::string::npos);
+}
+
 TEST_F(RunnerTest, MisuseExitsWithOneMessageAndWritesNothing) {
     struct Case {
         std::string script;  // empty: the script file does not exist
