@@ -152,6 +152,8 @@ void Backend::close() {
 
 size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
 
+double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
+
 bool Backend::isSoftware() const { return gpu_ && gpu_->isSoftware(); }
 
 std::string Backend::rendererName() const {

@@ -100,6 +100,8 @@ public:
     void fontsReset();
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
+    // Seconds drawing has waited for images to be decoded since the last call (frames report).
+    double takeImageWaitSeconds();
 
 private:
     void drawList(const DrawList& list);

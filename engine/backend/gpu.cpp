@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -258,9 +259,12 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     }
     up.version = texture.version();
     switch (texture.kind()) {
-        case TextureKind::File:
+        case TextureKind::File: {
+            const auto t0 = std::chrono::steady_clock::now();
             up.texture = decodeFile(texture, up.opaque);
+            imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             break;
+        }
         case TextureKind::Pixels:
             if (texture.width() > 0 && texture.height() > 0) {
                 up.texture = createFromPixels(texture.width(), texture.height(), texture.pixels().data(),

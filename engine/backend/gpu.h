@@ -43,6 +43,12 @@ public:
     void sweep();
     // Forget the upload of a texture being freed (done at the next sweep).
     void forget(uint64_t textureId) { freed_.push_back(textureId); }
+    // Seconds spent waiting for image decodes since the last call.
+    double takeImageWaitSeconds() {
+        double s = imageWait_;
+        imageWait_ = 0;
+        return s;
+    }
     // Number of live uploads (for tests).
     size_t uploadCount() const { return uploads_.size(); }
     bool isSoftware() const { return software_; }
@@ -72,6 +78,7 @@ private:
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint64_t> freed_;
+    double imageWait_ = 0;
 };
 
 }  // namespace snug::backend
