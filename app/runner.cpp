@@ -78,6 +78,7 @@ public:
         bo.width = options_.width;
         bo.height = options_.height;
         bo.offscreen = true;
+        bo.decodeAhead = frames_ != nullptr;
         // Drawing never changes state, so headless frames are drawn only for a screenshot (which
         // renders the current frame itself) or when the frames report measures them.
         if (!backend_.open(bo)) log("runner: no offscreen renderer; playing without drawing (shots are skipped)");
