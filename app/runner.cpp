@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/level_walk.h"
+#include "app/frames_report.h"
 #include "app/script.h"
 #include "app/stop_signal.h"
 #include "engine/app.h"
@@ -68,45 +69,14 @@ std::string defaultAssetsDir() {
 #endif
 }
 
-// Times update and draw of each frame for --frames-report: the renderer is wrapped, so the time
-// spent inside render() is the draw and the rest of the frame is the update.
-class TimedRenderer : public Renderer {
-public:
-    explicit TimedRenderer(Backend* inner) : inner_(inner) {}
-    void render(const DrawList& list) override {
-        auto t0 = std::chrono::steady_clock::now();
-        inner_->render(list);
-        drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    int frameWidth() const override { return inner_->frameWidth(); }
-    int frameHeight() const override { return inner_->frameHeight(); }
-    double takeDrawSeconds() {
-        double d = drawSeconds_;
-        drawSeconds_ = 0;
-        return d;
-    }
-
-private:
-    Backend* inner_;
-    double drawSeconds_ = 0;
-};
-
 // One headless game: the engine, the scripted host, the offscreen backend and the game itself.
 class HeadlessGame {
 public:
     HeadlessGame(const Options& options, std::shared_ptr<host::ScriptedHost> host, const AppFactory& makeApp)
         : options_(options), host_(std::move(host)), makeApp_(makeApp) {}
 
-    ~HeadlessGame() {
-        if (frames_) std::fclose(frames_);
-    }
-
     bool start() {
-        if (!options_.framesReport.empty()) {
-            frames_ = std::fopen(options_.framesReport.c_str(), "w");
-            if (frames_) std::fputs("frame,update_ms,draw_ms\n", frames_);
-            else log("runner: cannot write frames report '%s'", options_.framesReport.c_str());
-        }
+        if (!options_.framesReport.empty()) frames_ = FramesReport::open(options_.framesReport);
         Director* d = Director::getInstance();
         View* view = View::create("Snugglebrook");
         view->setFrameSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
@@ -117,16 +87,10 @@ public:
         bo.width = options_.width;
         bo.height = options_.height;
         bo.offscreen = true;
-        if (backend_.open(bo)) {
-            // Drawing never changes state, so headless frames are drawn only for a screenshot (which
-            // renders the current frame itself) or when their draw time is asked for.
-            if (frames_) {
-                timed_ = std::make_unique<TimedRenderer>(&backend_);
-                d->setRenderer(timed_.get());
-            }
-        } else {
-            log("runner: no offscreen renderer; playing without drawing (shots are skipped)");
-        }
+        bo.decodeAhead = frames_ != nullptr;
+        // Drawing never changes state, so headless frames are drawn only for a screenshot (which
+        // renders the current frame itself) or when the frames report measures them.
+        if (!backend_.open(bo)) log("runner: no offscreen renderer; playing without drawing (shots are skipped)");
 
         delegate_ = makeApp_();
         if (!snug::app::launch()) {
@@ -141,14 +105,8 @@ public:
     void step(int frames) {
         Director* d = Director::getInstance();
         for (int i = 0; i < frames && !d->isEnding() && !StopSignals::stopRequested(); ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            d->mainLoop(kFrameSeconds);
-            if (frames_) {
-                double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                double draw = timed_ ? timed_->takeDrawSeconds() : 0.0;
-                std::fprintf(frames_, "%llu,%.4f,%.4f\n", static_cast<unsigned long long>(d->getTotalFrames()),
-                             (total - draw) * 1000.0, draw * 1000.0);
-            }
+            if (frames_) frames_->runFrame(*d, backend_, kFrameSeconds);
+            else d->mainLoop(kFrameSeconds);
         }
     }
 
@@ -259,10 +217,9 @@ private:
     const Options& options_;
     std::shared_ptr<host::ScriptedHost> host_;
     Backend backend_;
-    std::unique_ptr<TimedRenderer> timed_;
     const AppFactory& makeApp_;
     std::unique_ptr<Application> delegate_;
-    std::FILE* frames_ = nullptr;
+    std::unique_ptr<FramesReport> frames_;
     bool failed_ = false;
 };
 

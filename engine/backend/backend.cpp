@@ -29,6 +29,9 @@ void dropFaces() {
     if (gCurrent) gCurrent->fontsReset();
 }
 
+// Main-thread time per frame for uploading images ahead of their first draw.
+constexpr double kUploadSecondsPerFrame = 0.001;
+
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
 }  // namespace
@@ -132,6 +135,7 @@ bool Backend::open(const BackendOptions& options) {
     setTextureFreedHook(&forgetTexture);
     setFontResetHook(&dropFaces);
     setTargetRenderer(this);
+    decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
     if (text_->isReady()) setTextRasteriser(text_.get());
     syncFrameSize();
     last_.clear();
@@ -143,6 +147,7 @@ void Backend::close() {
     if (gCurrent == this) {
         setTextRasteriser(nullptr);
         setTargetRenderer(nullptr);
+        decode::setDecoder(nullptr, false);
         setTextureFreedHook(nullptr);
         setFontResetHook(nullptr);
         if (Director* d = Director::existingInstance(); d && d->getRenderer() == this) d->setRenderer(nullptr);
@@ -155,6 +160,8 @@ void Backend::close() {
 }
 
 size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
+
+double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
 bool Backend::isSoftware() const { return gpu_ && gpu_->isSoftware(); }
 
@@ -275,6 +282,8 @@ void Backend::drawList(const DrawList& list) {
 void Backend::submit(const DrawList& list) {
     if (!gpu_) return;
     gpu_->sweep();
+    // Images decoded ahead go up a few a frame, so a scene's first frame finds them there.
+    gpu_->uploadAhead(kUploadSecondsPerFrame);
     gpu_->beginScreen(options_.designWidth, options_.designHeight);
     gpu_->clear(0, 0, 0, 1);
     drawList(list);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/rendertexture.h"
 
@@ -36,11 +37,16 @@ struct BackendOptions {
     std::string title = "Snugglebrook";
     float designWidth = 640;    // the design space stretched over the frame (exact fit)
     float designHeight = 1136;
+    // Decode images on a worker thread as they are loaded and upload a few each frame; off, each
+    // image is decoded at its first draw (for runs that draw only the odd screenshot).
+    bool decodeAhead = true;
 };
 
 namespace backend {
 class Gpu;
 class TtfRasteriser;
+// Decode a PNG file to straight RGBA8; safe on any thread (the backend's image decoder).
+bool decodePngFile(const std::string& path, DecodedImage& out);
 }  // namespace backend
 
 class Backend : public Renderer, public TargetRenderer {
@@ -97,6 +103,8 @@ public:
     void fontsReset();
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
+    // Seconds drawing has waited for images to be decoded since the last call (frames report).
+    double takeImageWaitSeconds();
 
 private:
     void drawList(const DrawList& list);

@@ -1,11 +1,15 @@
 #include "engine/backend/gpu.h"
 
-#include <SDL_image.h>
+#include "engine/backend/backend.h"
+
+#include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
+#include "engine/decode.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -225,38 +229,66 @@ SDL_Texture* Gpu::createFromPixels(int w, int h, const uint8_t* rgba, bool smoot
     return t;
 }
 
+bool decodePngFile(const std::string& path, DecodedImage& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgba = std::move(rgba);
+    return true;
+}
+
 SDL_Texture* Gpu::decodeFile(const Texture& texture, bool& opaque) {
-    SDL_Surface* loaded = IMG_Load(texture.path().c_str());
-    if (!loaded) {
-        log("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
+    std::optional<DecodedImage> image = decode::take(texture, imageWait_);
+    if (!image) {
+        log("render: cannot decode %s", texture.path().c_str());
         traceMissing(texture.path(), "render");
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
-    SDL_LockSurface(rgba);
-    std::vector<uint8_t> packed(size_t(rgba->w) * size_t(rgba->h) * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(packed.data() + size_t(y) * size_t(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    opaque = allOpaque(packed.data(), size_t(rgba->w) * size_t(rgba->h));
-    SDL_Texture* t = createFromPixels(rgba->w, rgba->h, packed.data(), texture.isSmooth());
-    SDL_FreeSurface(rgba);
-    return t;
+    opaque = image->opaque;
+    return createFromPixels(image->width, image->height, image->rgba.data(), texture.isSmooth());
+}
+
+void Gpu::uploadAhead(double budgetSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds) {
+        std::optional<decode::ReadyImage> ready = decode::takeNextReady();
+        if (!ready) return;
+        if (uploads_.count(ready->id)) continue;
+        Upload up;
+        up.version = ready->version;
+        up.opaque = ready->image.opaque;
+        up.smooth = ready->smooth;
+        up.texture = createFromPixels(ready->image.width, ready->image.height, ready->image.rgba.data(), ready->smooth);
+        if (up.texture) uploads_.emplace(ready->id, up);
+    }
 }
 
 Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     auto it = uploads_.find(texture.id());
-    if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed))
-        return &it->second;
+    if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed)) {
+        Upload& up = it->second;
+        if (up.texture && up.smooth != texture.isSmooth()) {
+            up.smooth = texture.isSmooth();
+            SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        return &up;
+    }
     Upload up;
     if (it != uploads_.end()) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         uploads_.erase(it);
     }
     up.version = texture.version();
+    up.smooth = texture.isSmooth();
     switch (texture.kind()) {
         case TextureKind::File:
             up.texture = decodeFile(texture, up.opaque);

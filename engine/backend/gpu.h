@@ -41,8 +41,16 @@ public:
     void present();
     // Free the uploads of textures that were freed since the last sweep.
     void sweep();
+    // Upload images the decoder has ready, for about `budgetSeconds` (at least one when any).
+    void uploadAhead(double budgetSeconds);
     // Forget the upload of a texture being freed (done at the next sweep).
     void forget(uint64_t textureId) { freed_.push_back(textureId); }
+    // Seconds spent waiting for image decodes since the last call.
+    double takeImageWaitSeconds() {
+        double s = imageWait_;
+        imageWait_ = 0;
+        return s;
+    }
     // Number of live uploads (for tests).
     size_t uploadCount() const { return uploads_.size(); }
     bool isSoftware() const { return software_; }
@@ -55,6 +63,7 @@ private:
         bool failed = false;
         bool premultiplied = false;  // render targets hold premultiplied colour
         bool opaque = false;         // every pixel has alpha 255
+        bool smooth = true;          // the scale mode it was made with
     };
     Upload* uploadFor(const Texture& texture);
     SDL_Texture* decodeFile(const Texture& texture, bool& opaque);
@@ -72,6 +81,7 @@ private:
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint64_t> freed_;
+    double imageWait_ = 0;
 };
 
 }  // namespace snug::backend

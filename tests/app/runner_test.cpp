@@ -160,6 +160,46 @@ TEST_F(RunnerTest, ALevelThatCannotBeReachedStopsTheRunAndFailsIt) {
     EXPECT_EQ(trace.find("began 100 100"), std::string::npos);
 }
 
+TEST_F(RunnerTest, FramesReportWritesOneMeasuredRowPerFrameAndLeavesTheTraceAlone) {
+    auto script = write("f.play", "wait 0.1\ntap 320 568\nkey back\nwait 1\n");
+    Options plain = headless(script, "plain");
+    Options measured = headless(script, "measured");
+    measured.framesReport = (fs::path(dir_.path()) / "frames.csv").string();
+    ASSERT_EQ(runHeadless(plain, tinyApp()), 0);
+    ASSERT_EQ(runHeadless(measured, tinyApp()), 0);
+    // Measuring draws every frame, and drawing never changes what the game does.
+    EXPECT_EQ(readAll(plain.traceFile), readAll(measured.traceFile));
+
+    std::istringstream csv(readAll(measured.framesReport));
+    std::string line;
+    ASSERT_TRUE(std::getline(csv, line));
+    EXPECT_EQ(line, "frame,scene,update_cpu_ms,draw_cpu_ms,frame_ms,image_wait_ms,rss_mb,elapsed_ms");
+    std::vector<std::string> scenes;
+    int rows = 0;
+    double lastElapsed = 0;
+    while (std::getline(csv, line)) {
+        ++rows;
+        std::istringstream row(line);
+        std::string frame, scene, field;
+        std::getline(row, frame, ',');
+        std::getline(row, scene, ',');
+        std::vector<double> v;
+        while (std::getline(row, field, ',')) v.push_back(std::stod(field));
+        ASSERT_EQ(v.size(), 6u) << line;
+        EXPECT_EQ(std::stoi(frame), rows);
+        if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+        for (double x : v) EXPECT_GE(x, 0.0) << line;
+        // One thread's CPU time cannot exceed the wall time of the frame that holds it.
+        EXPECT_GE(v[2] + 0.05, v[0] + v[1]) << line;
+        EXPECT_GT(v[4], 0.0) << line;
+        EXPECT_GE(v[5], lastElapsed) << line;
+        lastElapsed = v[5];
+    }
+    // 1 start frame, 6 waited, 2 for the tap, 2 for the key, 60 waited.
+    EXPECT_EQ(rows, 1 + 6 + 2 + 2 + 60);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Tiny_Layer", "Second_Layer"}));
+}
+
 TEST_F(RunnerTest, MisuseExitsWithOneMessageAndWritesNothing) {
     struct Case {
         std::string script;  // empty: the script file does not exist
