@@ -339,6 +339,9 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
     const Options options = withAbsolutePaths(given, fs::current_path());
     std::string assets = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
     if (!fs::is_directory(assets)) return usageError("assets folder '" + assets + "' does not exist");
+    // Without a display SDL would play in an invisible offscreen window for ever.
+    if (!Backend::hasDisplay())
+        return usageError("no display to open a window on; play headless with --headless --script FILE, or --demo");
     std::string dataDir = options.dataDir.empty() ? desktopDataDir() : options.dataDir;
     if (std::string why = dataDirProblem(dataDir); !why.empty())
         return usageError("cannot use data folder '" + dataDir + "': " + why);
@@ -373,6 +376,9 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
     bo.height = height;
     if (!backend.open(bo)) return usageError("cannot open a window");
     d->setRenderer(&backend);
+    // The privacy page and the promoted applications open in the user's browser.
+    setUrlLauncher(&Backend::openUrlInBrowser);
+    desktop->setOpensLinks(true);
 
     int code = 0;
     {
@@ -397,6 +403,7 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
         d->setRenderer(nullptr);
         shutdownEngine();
     }
+    setUrlLauncher(nullptr);
     backend.close();
     host::reset();
     if (StopSignals::stopRequested()) code = StopSignals::exitCode();

@@ -284,6 +284,19 @@ TEST_F(RunnerTest, RelativePathsAreTakenFromTheWorkingFolder) {
     EXPECT_TRUE(fs::exists(work / "data" / "store.kv"));
 }
 
+TEST_F(RunnerTest, WindowModeWithoutADisplaySaysHowToPlayHeadless) {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(var);
+    Options o;
+    o.dataDir = (fs::path(dir_.path()) / "window-data").string();
+    o.assetsDir = dir_.path();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(o, tinyApp()), 2);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_NE(err.find("--demo"), std::string::npos) << err;
+}
+
 TEST_F(RunnerTest, ASignalEndsTheRunTheOrderlyWay) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
