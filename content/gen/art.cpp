@@ -173,7 +173,7 @@ struct Painter {
     std::stringstream list(names);
     int k = 0;
     for (std::string name; std::getline(list, name, '|'); ++k)
-      text().drawCentred(c, name, v[0], v[1] + v[2] * k, w * 0.45, textSize(0.05), darker(base, 0.45));
+      text().drawCentred(c, name, v[0], v[1] + v[2] * k, w * 0.45, textSize(0.065), darker(base, 0.45));
   }
   // A paw seen from above: toes at y, spread `span` wide, the pad below them.
   void paw(double cx, double y, double span, double r) {
@@ -276,7 +276,7 @@ struct Painter {
     }
     if (opt(entry.options, "style") == "title") {
       // Big friendly letters, no pill: the game's name.
-      text().drawWrapped(c, say, w / 2, h / 2, w * 0.94, h * 0.9, textSize(0.5), base, 8, darker(base, 0.45));
+      text().drawWrapped(c, say, w / 2, h / 2, w * 0.94, h * 0.9, int(h * 0.6), base, 8, darker(base, 0.45));
     } else {
       c.roundRect(3, 3, w - 6, h - 6, std::min(h, w) * 0.3, base, 3, darker(base, 0.6));
       for (int k = 0; k < dots; ++k) say += ".";
@@ -514,30 +514,50 @@ void Painter::bg() {
 // ---- carried tools -------------------------------------------------------------------------
 
 // A tool is drawn along the line from where the finger holds it (grip=X,Y, default the centre) to
-// its working end (work=X,Y,W,H): the thing's top lands in the working rectangle, its handle runs
-// through the grip. Without work= the tool stands upright in the image, turned by point=up|down|
-// left|right towards the side that acts (default: down, the band a carried tool rubs with).
+// its working end (work=X,Y,W,H): the thing's top reaches the far side of the working rectangle
+// and its handle runs back through the grip towards the image's edge. Without work= the tool
+// stands in the image, turned by point=up|down|left|right towards the side that acts (default:
+// down, the band a carried tool rubs with); turns=A,B,... tilts the frames of a sequence by
+// those degrees (clockwise), e.g. a jug that pours.
 void Painter::tool() {
   const Thing* t = thingFor(entry, e);
   if (!t) t = findThing("brush");
-  if (!t) t = findThing("star");
   Rgba col = thingColour(t);
   double work[4], grip[2] = {w / 2, h / 2};
   optNumbers(entry.options, "grip", grip, 2);
+  // How far a ray from p along d runs inside the image.
+  auto inside = [&](Pt p, Pt d) {
+    double t = 1e9;
+    if (d.x > 1e-9) t = std::min(t, (w - p.x) / d.x);
+    if (d.x < -1e-9) t = std::min(t, -p.x / d.x);
+    if (d.y > 1e-9) t = std::min(t, (h - p.y) / d.y);
+    if (d.y < -1e-9) t = std::min(t, -p.y / d.y);
+    return std::max(0.0, t);
+  };
   if (optNumbers(entry.options, "work", work, 4)) {
-    Pt tip{work[0] + work[2] / 2, work[1] + work[3] / 2};
-    double dx = tip.x - grip[0], dy = tip.y - grip[1], len = std::hypot(dx, dy);
-    if (len < 1) len = 1;
-    // Frame y = -0.7 at the tip, y = +0.45 at the grip: the handle reaches a little beyond it.
-    double unitLen = len / 1.15;
-    double turn = std::atan2(dx, -dy);
-    Pt centre{tip.x - dx / len * 0.7 * unitLen, tip.y - dy / len * 0.7 * unitLen};
-    double across = std::min(unitLen * 0.75, std::max(work[2], work[3]) * 0.6);
-    Pen pen(c, centre, across, unitLen, turn);
+    Pt mid{work[0] + work[2] / 2, work[1] + work[3] / 2};
+    double dx = mid.x - grip[0], dy = mid.y - grip[1], len = std::max(1.0, std::hypot(dx, dy));
+    Pt d{dx / len, dy / len};
+    double reach = std::min(std::fabs(d.x) * work[2] / 2 + std::fabs(d.y) * work[3] / 2, inside(mid, d)) * 0.9;
+    Pt tip{mid.x + d.x * reach, mid.y + d.y * reach};
+    double back = inside({grip[0], grip[1]}, {-d.x, -d.y}) * 0.85;
+    Pt end{grip[0] - d.x * back, grip[1] - d.y * back};
+    double half = std::hypot(tip.x - end.x, tip.y - end.y) / 2;
+    double across = std::min(half * 0.75, m * 0.45);
+    Pen pen(c, {(tip.x + end.x) / 2, (tip.y + end.y) / 2}, across, half, std::atan2(d.x, -d.y));
     t->draw(pen, col);
   } else {
     std::string point = opt(entry.options, "point", "down");
     double turn = point == "up" ? 0 : point == "left" ? -M_PI / 2 : point == "right" ? M_PI / 2 : M_PI;
+    std::string turns = opt(entry.options, "turns");
+    if (!turns.empty()) {
+      int i = 1, n = 1;
+      frameOf(e, i, n);
+      std::stringstream ss(turns);
+      std::string part;
+      for (int k = 1; std::getline(ss, part, ','); ++k)
+        if (k == i) turn += std::atof(part.c_str()) * M_PI / 180;
+    }
     bool side = point == "left" || point == "right";
     double sx = (side ? h : w) / 2 * 0.96, sy = (side ? w : h) / 2 * 0.96;
     Pen pen(c, {w / 2, h / 2}, sx, sy, turn);

@@ -29,8 +29,13 @@ namespace {
 bool upright(double sin) { return std::fabs(sin) < 1e-9; }
 }  // namespace
 
+// Outlines stay opaque, so a clear fill with an outline draws a ring.
+namespace {
+Rgba edgeOf(Rgba fill) { return withAlpha(darker(fill, 0.6), 255); }
+}  // namespace
+
 void Pen::ellipse(double cx, double cy, double rx, double ry, Rgba fill, double outline, bool shine) {
-  Rgba edge = darker(fill, 0.6);
+  Rgba edge = edgeOf(fill);
   if (upright(sin_) && cos_ > 0) {
     Pt m = map({cx, cy});
     c_.ellipse(m.x, m.y, rx * sx_, ry * sy_, fill, outline * unit(), edge);
@@ -42,14 +47,14 @@ void Pen::ellipse(double cx, double cy, double rx, double ry, Rgba fill, double 
     }
     c_.polygon(pts, fill, outline * unit(), edge);
   }
-  if (shine && rx * sx_ > 6 && ry * sy_ > 6) {
+  if (shine && fill.a > 0 && rx * sx_ > 6 && ry * sy_ > 6) {
     Pt h = map({cx - rx * 0.35, cy - ry * 0.4});
     c_.softDisc(h.x, h.y, std::min(rx * sx_, ry * sy_) * 0.45, Rgba{255, 255, 255, 110});
   }
 }
 
 void Pen::rect(double x, double y, double w, double h, double radius, Rgba fill, double outline, bool shine) {
-  Rgba edge = darker(fill, 0.6);
+  Rgba edge = edgeOf(fill);
   if (upright(sin_) && cos_ > 0) {
     Pt a = map({x, y});
     c_.roundRect(a.x, a.y, w * sx_, h * sy_, radius * unit(), fill, outline * unit(), edge);
@@ -74,7 +79,7 @@ void Pen::poly(const std::vector<Pt>& pts, Rgba fill, double outline) {
   std::vector<Pt> m;
   m.reserve(pts.size());
   for (const auto& p : pts) m.push_back(map(p));
-  c_.polygon(m, fill, outline * unit(), darker(fill, 0.6));
+  c_.polygon(m, fill, outline * unit(), edgeOf(fill));
 }
 
 void Pen::line(Pt a, Pt b, double width, Rgba c) { c_.capsule(map(a), map(b), width * unit(), c); }

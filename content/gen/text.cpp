@@ -147,13 +147,28 @@ void TextRenderer::drawAt(Canvas& c, const std::string& text, int x, int y, int 
   }
 }
 
+namespace {
+
+// Fitted sizes come from a short ladder (about 8 % apart), so a run opens a few dozen faces
+// rather than one for every size some text happened to fit.
+int snapSize(int size) {
+  static const int ladder[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24, 26, 28,  30,  32,
+                               35, 38, 41, 44, 48, 52, 56, 60, 65, 70, 76, 82, 88, 95, 103, 111, 120, 130, 140};
+  int best = 6;
+  for (int v : ladder)
+    if (v <= size) best = v;
+  return size > 140 ? size : best;
+}
+
+}  // namespace
+
 int TextRenderer::drawCentred(Canvas& c, const std::string& text, double cx, double cy, double maxWidth,
                               int maxSize, Rgba colour, int outline, Rgba edge) {
   if (text.empty()) return 0;
-  int size = std::max(maxSize, 6);
+  int size = snapSize(std::max(maxSize, 6));
   Metrics m = measure(text, size, outline);
   while (size > 6 && m.width > maxWidth) {
-    size = std::max(6, int(size * std::max(0.5, maxWidth / m.width * 0.98)));
+    size = snapSize(std::max(6, int(size * std::max(0.5, maxWidth / m.width * 0.98))));
     m = measure(text, size, outline);
   }
   drawAt(c, text, int(cx - m.width / 2.0), int(cy - m.height / 2.0), size, colour, outline, edge);
@@ -188,15 +203,20 @@ int TextRenderer::drawWrapped(Canvas& c, const std::string& text, double cx, dou
   int bestSize = 0;
   for (int lines = 1; lines <= std::min<int>(4, int(words.size())); ++lines) {
     auto split = breakInto(words, lines);
-    int size = maxSize;
-    auto fits = [&](int s) {
-      int lineSkip = measure(split[0], s, outline).lineSkip;
-      if (lineSkip * double(split.size()) > maxHeight) return false;
-      for (const auto& l : split)
-        if (measure(l, s, outline).width > maxWidth) return false;
-      return true;
+    // One measurement at the largest size gives the scale that fits; text widths grow about
+    // linearly with the size, so a step or two down settles it.
+    auto scaleAt = [&](int sz) {
+      int widest = 0;
+      for (const auto& l : split) widest = std::max(widest, measure(l, sz, outline).width);
+      double lineSkip = measure(split[0], sz, outline).lineSkip;
+      return std::min(maxWidth / std::max(1, widest), maxHeight / (lineSkip * double(split.size())));
     };
-    while (size > 6 && !fits(size)) size = std::max(6, size * 9 / 10);
+    int size = snapSize(maxSize);
+    double scale = scaleAt(size);
+    for (int tries = 0; scale < 1 && size > 6 && tries < 4; ++tries) {
+      size = snapSize(std::max(6, int(size * scale * 0.98)));
+      scale = scaleAt(size);
+    }
     if (size > bestSize) {
       bestSize = size;
       best = split;
