@@ -213,6 +213,7 @@ void Gpu::present() { SDL_RenderPresent(renderer_); }
 
 void Gpu::sweep() {
     for (uint64_t id : freed_) {
+        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
         auto it = uploads_.find(id);
         if (it == uploads_.end()) continue;
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -257,18 +258,55 @@ SDL_Texture* Gpu::decodeFile(const Texture& texture, bool& opaque) {
     return createFromPixels(image->width, image->height, image->rgba.data(), texture.isSmooth());
 }
 
+bool Gpu::uploadBand(PendingUpload& pending, int rows) {
+    auto it = uploads_.find(pending.id);
+    const DecodedImage& image = pending.image;
+    if (it == uploads_.end() || !it->second.texture) return true;
+    rows = std::min(rows, image.height - pending.nextRow);
+    const SDL_Rect band = {0, pending.nextRow, image.width, rows};
+    SDL_UpdateTexture(it->second.texture, &band, image.rgba.data() + size_t(pending.nextRow) * size_t(image.width) * 4,
+                      image.width * 4);
+    pending.nextRow += rows;
+    if (pending.nextRow < image.height) return false;
+    it->second.complete = true;
+    return true;
+}
+
+void Gpu::finishPending(uint64_t id) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (it->id != id) continue;
+        const auto start = std::chrono::steady_clock::now();
+        uploadBand(*it, it->image.height);
+        imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pending_.erase(it);
+        return;
+    }
+}
+
 void Gpu::uploadAhead(double budgetSeconds) {
+    // Big images go up in bands, so no frame pays for a whole one.
+    constexpr size_t kBandBytes = 512 * 1024;
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds) {
-        std::optional<decode::ReadyImage> ready = decode::takeNextReady();
-        if (!ready) return;
-        if (uploads_.count(ready->id)) continue;
-        Upload up;
-        up.version = ready->version;
-        up.opaque = ready->image.opaque;
-        up.smooth = ready->smooth;
-        up.texture = createFromPixels(ready->image.width, ready->image.height, ready->image.rgba.data(), ready->smooth);
-        if (up.texture) uploads_.emplace(ready->id, up);
+        if (pending_.empty()) {
+            std::optional<decode::ReadyImage> ready = decode::takeNextReady();
+            if (!ready) return;
+            if (uploads_.count(ready->id)) continue;
+            Upload up;
+            up.version = ready->version;
+            up.opaque = ready->image.opaque;
+            up.smooth = ready->smooth;
+            up.complete = false;
+            up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                           ready->image.width, ready->image.height);
+            if (!up.texture) continue;  // its first draw tries again and reports it
+            SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            uploads_.emplace(ready->id, up);
+            pending_.push_back({ready->id, std::move(ready->image), 0});
+        }
+        PendingUpload& next = pending_.front();
+        const int rows = int(std::max<size_t>(1, kBandBytes / (size_t(next.image.width) * 4)));
+        if (uploadBand(next, rows)) pending_.pop_front();
     }
 }
 
@@ -276,6 +314,7 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     auto it = uploads_.find(texture.id());
     if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed)) {
         Upload& up = it->second;
+        if (!up.complete) finishPending(texture.id());
         if (up.texture && up.smooth != texture.isSmooth()) {
             up.smooth = texture.isSmooth();
             SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -284,6 +323,8 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     }
     Upload up;
     if (it != uploads_.end()) {
+        const uint64_t id = texture.id();
+        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         uploads_.erase(it);
     }

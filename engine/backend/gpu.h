@@ -7,10 +7,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <memory>
 #include <vector>
 
+#include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/texture.h"
 
@@ -64,7 +66,17 @@ private:
         bool premultiplied = false;  // render targets hold premultiplied colour
         bool opaque = false;         // every pixel has alpha 255
         bool smooth = true;          // the scale mode it was made with
+        bool complete = true;        // false while its rows are still going up, a band a frame
     };
+    // An image going up a band of rows at a time.
+    struct PendingUpload {
+        uint64_t id = 0;
+        DecodedImage image;
+        int nextRow = 0;
+    };
+    // Upload the next band of the oldest pending image; true when that finished it.
+    bool uploadBand(PendingUpload& pending, int rows);
+    void finishPending(uint64_t id);
     Upload* uploadFor(const Texture& texture);
     SDL_Texture* decodeFile(const Texture& texture, bool& opaque);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
@@ -81,6 +93,7 @@ private:
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint64_t> freed_;
+    std::deque<PendingUpload> pending_;
     double imageWait_ = 0;
 };
 
