@@ -185,6 +185,26 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), count, nullptr, 0);
 }
 
+bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
+    if (blend != BlendFunc::NORMAL || (texture && texture == target_)) return false;
+    for (int i = 0; i < 6; ++i)
+        if (q[i].color.a != 255) return false;
+    // bl, br, tr, bl, tr, tl: two triangles over one rectangle when the corners are its four.
+    auto same = [](const DrawVertex& a, const DrawVertex& b) { return a.x == b.x && a.y == b.y; };
+    if (!same(q[0], q[3]) || !same(q[2], q[4])) return false;
+    const DrawVertex &bl = q[0], &br = q[1], &tr = q[2], &tl = q[5];
+    if (bl.x == tr.x || bl.y == tr.y) return false;  // bl and tr must be opposite corners
+    const bool brOnX = br.x == tr.x && br.y == bl.y, brOnY = br.x == bl.x && br.y == tr.y;
+    const bool tlOnX = tl.x == bl.x && tl.y == tr.y, tlOnY = tl.x == tr.x && tl.y == bl.y;
+    if (!((brOnX && tlOnX) || (brOnY && tlOnY))) return false;
+    const float unitsW = scaleX_ > 0 ? float(surfaceW_) / scaleX_ : 0;
+    if (std::min(bl.x, tr.x) > 0 || std::max(bl.x, tr.x) < unitsW) return false;
+    if (std::min(bl.y, tr.y) > 0 || std::max(bl.y, tr.y) < unitsH_) return false;
+    if (!texture) return true;
+    Upload* up = uploadFor(*texture);
+    return up && up->texture && up->opaque && !up->premultiplied;
+}
+
 bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     width = surfaceW_;

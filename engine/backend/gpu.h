@@ -35,6 +35,9 @@ public:
     // (units) when given.
     void drawTriangles(const DrawVertex* vertices, int count, const Texture* texture, BlendFunc blend,
                        const Rect* clip);
+    // Whether six vertices (a quad as the draw list lays it out) paint every pixel of the current
+    // surface with opaque colour, so whatever was drawn before them cannot show.
+    bool coversSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
     // Read the current surface as RGBA8 with straight alpha, first row = top.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Back to the window after drawing into a target.
