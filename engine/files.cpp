@@ -1,10 +1,13 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +37,10 @@ FilesState& state() {
     static FilesState s;
     return s;
 }
+
+// Outlives resets on purpose: caches compare it, and a reset must never make an old value current.
+uint64_t gGeneration = 1;
+void changed() { ++gGeneration; }
 
 bool isAbsolute(std::string_view p) { return !p.empty() && p.front() == '/'; }
 
@@ -142,11 +149,19 @@ std::string replaceFile(const std::string& target, std::string_view bytes) {
 
 // ---- Search paths ------------------------------------------------------------------------------
 
-void setAssetRoot(std::string dir) { state().assetRoot = std::move(dir); }
+void setAssetRoot(std::string dir) {
+    state().assetRoot = std::move(dir);
+    changed();
+}
 
 const std::string& assetRoot() { return state().assetRoot; }
 
-void addSearchPath(std::string dir) { state().extraPaths.push_back(std::move(dir)); }
+void addSearchPath(std::string dir) {
+    state().extraPaths.push_back(std::move(dir));
+    changed();
+}
+
+uint64_t filesGeneration() { return gGeneration; }
 
 std::vector<std::string> searchPaths() {
     const auto& s = state();
@@ -266,6 +281,7 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes) {
         log("files: writing '%s' failed, old file kept: %s", target.c_str(), error.c_str());
         return false;
     }
+    changed();
     Trace::instance().record("file", {{"path", tracePathFor(target)}});
     return true;
 }
@@ -274,6 +290,18 @@ bool writeFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes) {
     return writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+namespace {
+// A temporary file is named PREFIX<pid>.<n> by the process writing it. Another live process on
+// the same folder may be writing it right now; removing it would make that write fail.
+bool writerIsGone(std::string_view afterPrefix) {
+    long pid = 0;
+    auto [end, ec] = std::from_chars(afterPrefix.data(), afterPrefix.data() + afterPrefix.size(), pid);
+    if (ec != std::errc() || end == afterPrefix.data() || pid <= 0 || pid > INT32_MAX) return true;  // not our naming
+    if (pid == ::getpid()) return true;  // this process writes one file at a time, never now
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+}  // namespace
+
 int removeStaleTempFiles(std::string_view path) {
     const fs::path target(writablePathFor(path));
     const std::string prefix = tempPrefixFor(target);
@@ -281,7 +309,8 @@ int removeStaleTempFiles(std::string_view path) {
     int removed = 0;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && fs::remove(it->path(), ec)) ++removed;
+        if (name.rfind(prefix, 0) != 0 || !writerIsGone(std::string_view(name).substr(prefix.size()))) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
     }
     return removed;
 }
@@ -290,9 +319,13 @@ int removeStaleTempFiles(std::string_view path) {
 
 void setMissingFiles(std::vector<std::string> names) {
     state().missing = std::set<std::string, std::less<>>(names.begin(), names.end());
+    changed();
 }
 
-void addMissingFile(std::string name) { state().missing.insert(std::move(name)); }
+void addMissingFile(std::string name) {
+    state().missing.insert(std::move(name));
+    changed();
+}
 
 void setWriteHook(WriteHook hook) { state().hook = std::move(hook); }
 
@@ -303,6 +336,7 @@ void resetFiles() {
         fs::remove_all(s.writable, ec);
     }
     s = FilesState{};
+    changed();
 }
 
 }  // namespace snug

@@ -26,6 +26,9 @@ const std::string& assetRoot();
 void addSearchPath(std::string dir);
 // The folders searched, in order, as full paths (the asset root first).
 std::vector<std::string> searchPaths();
+// Rises whenever a name may resolve differently: search paths, the missing set, a reset, or a
+// file written. Caches of resolved names compare it instead of asking the file system each time.
+uint64_t filesGeneration();
 
 // ---- Lookup and reading ------------------------------------------------------------------------
 
@@ -62,6 +65,7 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes);
 // The same for binary data.
 bool writeFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes);
 // Remove temporary files an interrupted atomic write of `path` left behind; returns how many.
+// A temporary file of another process that is still running is kept: it may be writing it now.
 int removeStaleTempFiles(std::string_view path);
 
 // ---- Test seams --------------------------------------------------------------------------------
