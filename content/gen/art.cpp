@@ -220,8 +220,10 @@ struct Painter {
     if (!say.empty()) {
       double textX = w / 2, textW = w * 0.82;
       if (icon && w > h * 1.6) {
-        thingIn(icon, h * 0.55, h * 0.47, h * 0.3, ink);
-        textX = (h * 0.95 + w) / 2;
+        // The icon leads the words: on their left, or on their right for right-to-left script.
+        bool rtl = isArabic(say);
+        thingIn(icon, rtl ? w - h * 0.55 : h * 0.55, h * 0.47, h * 0.3, ink);
+        textX = rtl ? (w - h * 0.95) / 2 : (h * 0.95 + w) / 2;
         textW = w - h * 1.1;
       }
       text().drawCentred(c, say, textX, h * 0.47, textW, textSize(0.36), ink, 3, darker(base, 0.45));
@@ -290,7 +292,15 @@ struct Painter {
     } else {
       c.roundRect(3, 3, w - 6, h - 6, std::min(h, w) * 0.3, base, 3, darker(base, 0.6));
       for (int k = 0; k < dots; ++k) say += ".";
-      text().drawWrapped(c, say, w / 2, h / 2, w * 0.88, h * 0.82, textSize(0.42), kInk);
+      // icon=THING stands before the words, e.g. a speaker before "Sound".
+      double textX = w / 2, textW = w * 0.88;
+      if (const Thing* icon = thingFor(entry, e, "icon", false)) {
+        bool rtl = isArabic(say);
+        thingIn(icon, rtl ? w - h * 0.55 : h * 0.55, h / 2, h * 0.32, darker(base, 0.45));
+        textX = rtl ? (w - h * 1.0) / 2 : (h * 1.0 + w) / 2;
+        textW = w - h * 1.2;
+      }
+      text().drawWrapped(c, say, textX, h / 2, textW, h * 0.82, textSize(0.42), kInk);
     }
     label(h * 0.8, w * 0.9, textSize(0.2));
   }
