@@ -12,6 +12,7 @@
 #include "engine/backend/quiet_stderr.h"
 #include "engine/backend/text_ttf.h"
 #include "engine/director.h"
+#include "engine/event.h"
 #include "engine/labeltext.h"
 #include "engine/log.h"
 #include "engine/rendertexture.h"
@@ -30,6 +31,9 @@ void forgetTexture(uint64_t id) {
 void dropFaces() {
     if (gCurrent) gCurrent->fontsReset();
 }
+
+// Main-thread time per frame for uploading images ahead of their first draw.
+constexpr double kUploadSecondsPerFrame = 0.001;
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
@@ -197,6 +201,7 @@ bool Backend::open(const BackendOptions& options) {
     setTextureFreedHook(&forgetTexture);
     setFontResetHook(&dropFaces);
     setTargetRenderer(this);
+    decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
     if (text_->isReady()) setTextRasteriser(text_.get());
     syncFrameSize();
     last_.clear();
@@ -208,6 +213,7 @@ void Backend::close() {
     if (gCurrent == this) {
         setTextRasteriser(nullptr);
         setTargetRenderer(nullptr);
+        decode::setDecoder(nullptr, false);
         setTextureFreedHook(nullptr);
         setFontResetHook(nullptr);
         if (Director* d = Director::existingInstance(); d && d->getRenderer() == this) d->setRenderer(nullptr);
@@ -221,6 +227,8 @@ void Backend::close() {
 }
 
 size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
+
+double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
 bool Backend::isSoftware() const { return gpu_ && gpu_->isSoftware(); }
 
@@ -321,16 +329,16 @@ bool Backend::pumpEvents() {
                 // One finger: the left button, and only while no touch is held.
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ && director) {
                     mouseDown_ = true;
-                    director->queueTouch(0, 0, windowToView(e.button.x, e.button.y));
+                    director->queueTouch(TouchPhase::Began, 0, windowToView(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_ && director) director->queueTouch(1, 0, windowToView(e.motion.x, e.motion.y));
+                if (mouseDown_ && director) director->queueTouch(TouchPhase::Moved, 0, windowToView(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && director) {
                     mouseDown_ = false;
-                    director->queueTouch(2, 0, windowToView(e.button.x, e.button.y));
+                    director->queueTouch(TouchPhase::Ended, 0, windowToView(e.button.x, e.button.y));
                 }
                 break;
             case SDL_KEYDOWN:
@@ -339,11 +347,11 @@ bool Backend::pumpEvents() {
                 } else if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     toggleFullscreen();
                 } else if (isBackKey(e.key.keysym.sym) && !e.key.repeat && director) {
-                    director->queueKey(kBackKeyCode, true);
+                    director->queueKey(kKeyBack, true);
                 }
                 break;
             case SDL_KEYUP:
-                if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kBackKeyCode, false);
+                if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kKeyBack, false);
                 break;
             case SDL_APP_DIDENTERBACKGROUND:
                 mouseDown_ = false;
@@ -367,20 +375,58 @@ bool Backend::pumpEvents() {
     return keepRunning;
 }
 
+namespace {
+// Where drawing into the window may start: the last quad that paints the whole window opaque (a
+// full-screen background over a covered scene, the fade at its darkest) hides everything before it.
+// Returns the command index and the vertex to start at within it; (0, its first) when none covers.
+std::pair<size_t, uint32_t> firstVisible(const DrawList& list, backend::Gpu& gpu) {
+    const auto& commands = list.commands();
+    const auto& vertices = list.vertices();
+    int depth = 0;  // render-target passes, seen from the end
+    for (size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& cmd = commands[i];
+        if (cmd.kind == DrawCommandKind::EndTarget) ++depth;
+        if (cmd.kind == DrawCommandKind::BeginTarget) --depth;
+        if (cmd.kind != DrawCommandKind::Triangles || depth != 0 || cmd.hasScissor) continue;
+        if (cmd.first + cmd.count > vertices.size()) continue;
+        for (uint32_t quad = cmd.count / 6; quad-- > 0;) {
+            const uint32_t at = cmd.first + quad * 6;
+            if (gpu.coversSurface(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at};
+        }
+    }
+    return {0, commands.empty() ? 0 : commands[0].first};
+}
+}  // namespace
+
 void Backend::drawList(const DrawList& list) {
     const auto& vertices = list.vertices();
-    for (const DrawCommand& cmd : list.commands()) {
+    const auto& commands = list.commands();
+    const auto [start, startVertex] = firstVisible(list, *gpu_);
+    int depth = 0;
+    drawnTriangles_ = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
-            case DrawCommandKind::Triangles:
-                if (cmd.first + cmd.count <= vertices.size())
-                    gpu_->drawTriangles(vertices.data() + cmd.first, int(cmd.count), cmd.texture, cmd.blend,
-                                        cmd.hasScissor ? &cmd.scissor : nullptr);
+            case DrawCommandKind::Triangles: {
+                if (cmd.first + cmd.count > vertices.size()) break;
+                uint32_t first = cmd.first, count = cmd.count;
+                if (depth == 0 && i < start) break;  // covered
+                if (depth == 0 && i == start && startVertex > first) {
+                    count -= startVertex - first;
+                    first = startVertex;
+                }
+                gpu_->drawTriangles(vertices.data() + first, int(count), cmd.texture, cmd.blend,
+                                    cmd.hasScissor ? &cmd.scissor : nullptr);
+                drawnTriangles_ += count / 3;
                 break;
+            }
             case DrawCommandKind::BeginTarget:
+                ++depth;
                 if (cmd.target && gpu_->beginTarget(cmd.target->getTexture()) && cmd.clearTarget)
                     gpu_->clear(cmd.clearColor.r, cmd.clearColor.g, cmd.clearColor.b, cmd.clearColor.a);
                 break;
             case DrawCommandKind::EndTarget:
+                --depth;
                 gpu_->endTarget();
                 gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
                 break;
@@ -394,6 +440,8 @@ void Backend::drawList(const DrawList& list) {
 void Backend::submit(const DrawList& list) {
     if (!gpu_) return;
     gpu_->sweep();
+    // Images decoded ahead go up a few a frame, so a scene's first frame finds them there.
+    gpu_->uploadAhead(kUploadSecondsPerFrame);
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     gpu_->clear(0, 0, 0, 1);
     drawList(list);

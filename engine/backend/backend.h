@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/rendertexture.h"
 
@@ -27,9 +28,6 @@ namespace snug {
 
 class Texture;
 
-// The back key's code, as the phone delivers it; Escape and Backspace map to it on the desktop.
-inline constexpr int kBackKeyCode = 6;
-
 struct BackendOptions {
     int width = 640;            // frame pixels (never below 1)
     int height = 1136;
@@ -39,6 +37,9 @@ struct BackendOptions {
     std::string title = "Snugglebrook";
     float designWidth = 640;    // the design space stretched over the frame (exact fit)
     float designHeight = 1136;
+    // Decode images on a worker thread as they are loaded and upload a few each frame; off, each
+    // image is decoded at its first draw (for runs that draw only the odd screenshot).
+    bool decodeAhead = true;
 };
 
 // A rectangle of whole pixels, top-left origin.
@@ -49,6 +50,8 @@ struct PixelBox {
 namespace backend {
 class Gpu;
 class TtfRasteriser;
+// Decode a PNG file to straight RGBA8; safe on any thread (the backend's image decoder).
+bool decodePngFile(const std::string& path, DecodedImage& out);
 }  // namespace backend
 
 class Backend : public Renderer, public TargetRenderer {
@@ -124,6 +127,11 @@ public:
     void fontsReset();
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
+    // Triangles handed to the driver by the last frame drawn (those under an opaque full-screen
+    // quad are skipped) (tests).
+    size_t drawnTriangles() const { return drawnTriangles_; }
+    // Seconds drawing has waited for images to be decoded since the last call (frames report).
+    double takeImageWaitSeconds();
 
 private:
     void drawList(const DrawList& list);
@@ -143,6 +151,7 @@ private:
     bool lastValid_ = false;
     bool mouseDown_ = false;
     bool fitLocked_ = false;
+    size_t drawnTriangles_ = 0;
 };
 
 }  // namespace snug

@@ -147,6 +147,24 @@ TEST_F(SpriteTest, ReplacedScenesLetGoOfImagesOnlyTheCacheStillHolds) {
     }
 }
 
+TEST_F(SpriteTest, ACollapsedNodeAndItsChildrenDrawNothingUntilTheyOpen) {
+    Scene* scene = Scene::create();
+    engine_.runScene(scene);
+    Sprite* popup = Sprite::create(writeSolid("popup.png", 40, 40));
+    popup->addChild(Sprite::create(writeSolid("badge.png", 8, 8)));
+    popup->setPosition(320, 568);
+    scene->addChild(popup);
+    const struct {
+        float scaleX, scaleY;
+        size_t triangles;
+    } cases[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.01f, 0.01f, 4}, {1, 1, 4}, {-1, 1, 4}};
+    for (const auto& c : cases) {
+        popup->setScaleX(c.scaleX);
+        popup->setScaleY(c.scaleY);
+        EXPECT_EQ(engine_.drawList().triangleCount(), c.triangles) << c.scaleX << " x " << c.scaleY;
+    }
+}
+
 TEST_F(SpriteTest, NameLookupsFollowSearchPathAndMissingSetChanges) {
     auto& cache = TextureCache::instance();
     writeSolid("n.png", 8, 8);
@@ -218,6 +236,41 @@ TEST_F(SpriteTest, BatchGrowsPastItsCapacityAndRefusesOtherTextures) {
 
     batch->removeAllChildrenWithCleanup(true);
     EXPECT_EQ(batch->getChildrenCount(), 0u);
+}
+
+TEST_F(SpriteTest, BatchRefusesForeignChildrenAlsoThroughANodePointer) {
+    writeSolid("dab.png", 4, 4);
+    writeSolid("other.png", 4, 4);
+    SpriteBatchNode* batch = SpriteBatchNode::create("dab.png", 1);
+    Node* parent = batch;
+    const BlendFunc additive = BlendFunc::ADDITIVE;
+    batch->setBlendFunc(additive);
+
+    struct Case {
+        const char* what;
+        Node* child;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a sprite of its texture", Sprite::createWithTexture(batch->getTexture()), true},
+        {"a sprite of another texture", Sprite::create("other.png"), false},
+        {"a plain node", Node::create(), false},
+        {"an empty sprite", Sprite::create(), false},
+        {"null", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parent->addChild(c.child, 0, 5), c.taken) << c.what;
+        if (c.child) {
+            EXPECT_EQ(c.child->getParent() == batch, c.taken) << c.what;
+        }
+    }
+    ASSERT_EQ(batch->getChildrenCount(), 1u);
+    auto* taken = static_cast<Sprite*>(batch->getChildByTag(5));
+    EXPECT_EQ(taken->getBlendFunc(), additive) << "the batch hands its blend to every sprite it takes";
+    EXPECT_EQ(cases[1].child->getTag(), -1) << "a refused child keeps its own tag";
+
+    for (int i = 0; i < 3; ++i) parent->addChild(Sprite::createWithTexture(batch->getTexture()));
+    EXPECT_GE(batch->getCapacity(), 4u);
 }
 
 }  // namespace
