@@ -205,6 +205,8 @@ void Level_View::Sub_Game_Done(float delay) {
 
 // ---- Shared operations -------------------------------------------------------------------------
 
+std::span<const char* const> Level_View::Shared_Sounds() { return kSharedSounds; }
+
 void Level_View::Preload_Sound() {
     AudioPlayer& audio = AudioPlayer::shared();
     for (const char* file : kSharedSounds) audio.preloadEffect(file);
