@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/gen/manifest.h"
+#include "content/gen/pages.h"
 #include "content/gen/text.h"
 #include "content/gen/writers.h"
 
@@ -96,12 +97,13 @@ void writeAllImages(const Manifest& m, const std::string& out, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifestDir, outDir, fontDir = "/usr/share/fonts/truetype/dejavu";
+  std::string manifestDir, outDir, pagesSource, fontDir = "/usr/share/fonts/truetype/dejavu";
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--manifest") manifestDir = argv[i + 1];
     else if (a == "--out") outDir = argv[i + 1];
     else if (a == "--fonts") fontDir = argv[i + 1];
+    else if (a == "--pages-source") pagesSource = argv[i + 1];
   }
   if (manifestDir.empty() || outDir.empty()) {
     std::fprintf(stderr, "usage: %s --manifest DIR --out DIR [--fonts DIR]\n", argv[0]);
@@ -127,6 +129,7 @@ int main(int argc, char** argv) {
       }
     for (const auto& f : m.fonts) writeFont(f, outDir, fontDir);
     for (const auto& b : m.bitmapFonts) writeBitmapFont(b, outDir, fontDir);
+    writeColouringBook(buildColouringBook(), outDir, pagesSource);
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "snug_content_gen: %s\n", ex.what());
     return 1;

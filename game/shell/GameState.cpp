@@ -17,6 +17,8 @@ int SELECT_CHARACTER = 2;
 int Selected_Language = 1;
 int Selected_color_Level = 1;
 const int Total_colorpage_Level = 49;
+int colorpage_Percentage[55] = {};
+int colorpage_enter_count = 0;
 
 Window_Size Device_SIZE;
 float Max_ScaleX = 1.0f;
@@ -71,6 +73,8 @@ void Reset_Game_State() {
     SELECT_CHARACTER = 2;
     Selected_Language = 1;
     Selected_color_Level = 1;
+    std::fill(std::begin(colorpage_Percentage), std::end(colorpage_Percentage), 0);
+    colorpage_enter_count = 0;
 
     Device_SIZE = {};
     Max_ScaleX = 1.0f;

@@ -33,6 +33,8 @@ extern int SELECT_CHARACTER;        // chosen puppy 1..4; 2
 extern int Selected_Language;       // language 1..8; 1
 extern int Selected_color_Level;    // colouring page (1..49) the colouring page opens; 1
 extern const int Total_colorpage_Level;  // number of colouring pages; 49
+extern int colorpage_Percentage[55];       // best colouring score by page number 1..50 (0..100); all 0
+extern int colorpage_enter_count;          // colouring pages built in this run; 0
 
 // ---- Screen fit (set once at launch, read by every scene's init) -------------------------------
 
