@@ -1,0 +1,138 @@
+// The finished page's thumbnail, read back from the file it writes (drawn by the offscreen backend).
+#include <png.h>
+
+#include "engine/files.h"
+#include "engine/render_test_support.h"
+#include "game/colouring/ColorPage_Thumb.h"
+
+namespace snug::testing {
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // The pixel at a thumbnail point, y up from the bottom row.
+    Rgba at(int x, int y) const {
+        const uint8_t* p = rgba.data() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+Picture readPicture(const std::string& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    Picture pic;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return pic;
+    img.format = PNG_FORMAT_RGBA;
+    pic.rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, pic.rgba.data(), 0, nullptr)) return {};
+    pic.width = int(img.width);
+    pic.height = int(img.height);
+    return pic;
+}
+
+CP_Points square(double x0, double y0, double side) {
+    return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+}
+
+// Geometry already in page units: the loader's fitting would move it, so parts are set directly.
+ColorPage_Geometry pageOf(std::vector<CP_Points> parts, std::vector<int> refs, std::vector<CP_Points> extras = {}) {
+    ColorPage_Geometry g;
+    g.Parts = std::move(parts);
+    g.Ref_Colours = std::move(refs);
+    g.Extra_Parts = std::move(extras);
+    for (const auto& p : g.Parts) g.Part_Triangles.push_back(Triangulate_Polygon(p));
+    for (const auto& p : g.Extra_Parts) g.Extra_Triangles.push_back(Triangulate_Polygon(p));
+    return g;
+}
+
+class ThumbTest : public PixelTest {
+protected:
+    void TearDown() override {
+        setWriteHook(nullptr);
+        PixelTest::TearDown();
+    }
+    Picture saved(int page) { return readPicture(writablePathFor(CP_Thumb_File(page))); }
+};
+
+TEST_F(ThumbTest, LayersMarginsHolesAndMasks) {
+    // A 200-unit square coloured red, a white hole in it, and a mask that is neither drawn nor inked.
+    const ColorPage_Geometry g =
+        pageOf({square(0, 0, 200), square(20, 20, 40), square(120, 120, 40)}, {3, -1, -2});
+    const CP_Thumb_Region red{{1, 0, 0, 1}, true};
+    ASSERT_TRUE(SaveColoredThumb(7, g, {red, {}, {}}, nullptr));
+    const Picture pic = saved(7);
+    ASSERT_EQ(pic.width, 236);
+    ASSERT_EQ(pic.height, 236);
+    EXPECT_EQ(pic.at(2, 2).a, 0) << "margin";
+    EXPECT_EQ(pic.at(233, 233).a, 0) << "margin";
+    EXPECT_TRUE(near(pic.at(18 + 100, 18 + 80), {255, 0, 0, 255})) << pic.at(118, 98);
+    EXPECT_EQ(pic.at(18 + 40, 18 + 40).a, 0) << "the hole is see-through";
+    EXPECT_TRUE(near(pic.at(18 + 20, 18 + 40), {33, 30, 38, 255})) << "the hole's outline is inked";
+    EXPECT_TRUE(near(pic.at(18 + 120, 18 + 140), {255, 0, 0, 255})) << "no ink on the mask's outline";
+    EXPECT_TRUE(near(pic.at(18, 18 + 100), {33, 30, 38, 255})) << "outline ink";
+
+    // Not coloured: white.
+    ASSERT_TRUE(SaveColoredThumb(8, g, {}, nullptr));
+    EXPECT_TRUE(near(saved(8).at(118, 98), {255, 255, 255, 255}));
+}
+
+TEST_F(ThumbTest, AllMaskedPageKeepsOnlyItsExtras) {
+    const ColorPage_Geometry g = pageOf({square(0, 0, 100)}, {-2}, {square(40, 40, 20)});
+    ASSERT_TRUE(SaveColoredThumb(3, g, {}, nullptr));
+    const Picture pic = saved(3);
+    EXPECT_EQ(pic.at(18 + 10, 18 + 10).a, 0);
+    EXPECT_EQ(pic.at(18, 18 + 50).a, 0) << "no outline";
+    EXPECT_TRUE(near(pic.at(18 + 50, 18 + 50), {33, 30, 38, 255}));
+}
+
+TEST_F(ThumbTest, SizesOutsideTheLimitsWriteNothing) {
+    struct Row {
+        CP_Points part;
+        bool written;
+    };
+    const std::vector<Row> rows = {
+        {square(0, 0, 1964), true},
+        {square(0, 0, 1965), false},
+        {{{0, 0}, {10, 0}, {20, 0}}, false},  // flat
+        {{}, false},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ColorPage_Geometry g = pageOf({rows[i].part}, {1});
+        EXPECT_EQ(SaveColoredThumb(20 + int(i), g, {}, nullptr), rows[i].written) << "row " << i;
+        EXPECT_EQ(std::filesystem::exists(writablePathFor(CP_Thumb_File(20 + int(i)))), rows[i].written) << "row " << i;
+    }
+}
+
+TEST_F(ThumbTest, AFailedWriteKeepsThePreviousFileAndASuccessReplacesIt) {
+    const ColorPage_Geometry g = pageOf({square(0, 0, 50)}, {1});
+    ASSERT_TRUE(SaveColoredThumb(5, g, {}, nullptr));
+    const std::string before = writable_.read(CP_Thumb_File(5));
+    setWriteHook([](WriteStage stage, const std::string&) { return stage != WriteStage::HalfWritten; });
+    EXPECT_FALSE(SaveColoredThumb(5, g, {{{0, 0, 1, 1}, true}}, nullptr));
+    EXPECT_EQ(writable_.read(CP_Thumb_File(5)), before);
+    setWriteHook(nullptr);
+    ASSERT_TRUE(SaveColoredThumb(5, g, {{{0, 0, 1, 1}, true}}, nullptr));
+    EXPECT_TRUE(near(saved(5).at(18 + 25, 18 + 25), {0, 0, 255, 255}));
+}
+
+TEST_F(ThumbTest, PageFortyFourKeepsItsStringsInThePicture) {
+    ColorPage_Geometry g;
+    g.BuildPictureGeometry(44, 592, 561);
+    CP_Box parts = Bounds_Of(g.Parts);
+    CP_Box all = parts;
+    for (const auto& e : g.Extra_Parts)
+        for (const auto& p : e) all.add(p);
+    ASSERT_LT(all.minY, parts.minY - 100);
+    const CP_Thumb_Size size = CP_Thumb_Size_Of(g);
+    EXPECT_EQ(size.height, int(std::ceil(all.maxY - all.minY + 36)));
+    ASSERT_TRUE(SaveColoredThumb(44, g, {}, nullptr));
+    // The strings' lowest points are inked near the bottom margin.
+    const Picture pic = saved(44);
+    bool inked = false;
+    for (int x = 0; x < pic.width && !inked; ++x) inked = pic.at(x, 19).a > 0;
+    EXPECT_TRUE(inked);
+}
+
+}  // namespace
+}  // namespace snug::testing
