@@ -9,6 +9,7 @@
 #include "engine/backend/gpu.h"
 #include "engine/backend/text_ttf.h"
 #include "engine/director.h"
+#include "engine/event.h"
 #include "engine/labeltext.h"
 #include "engine/log.h"
 #include "engine/rendertexture.h"
@@ -50,6 +51,9 @@ bool Backend::createRenderer(bool allowSoftware) {
 
 bool Backend::startVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // SIGINT and SIGTERM stay with the program, which ends the orderly way in every mode; SDL
+    // would turn them into a quit event that a headless loop never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("backend: SDL video cannot start: %s", SDL_GetError());
         return false;
@@ -203,23 +207,23 @@ bool Backend::pumpEvents() {
                 // One finger: the left button, and only while no touch is held.
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ && director) {
                     mouseDown_ = true;
-                    director->queueTouch(0, 0, Vec2(float(e.button.x), float(e.button.y)));
+                    director->queueTouch(TouchPhase::Began, 0, Vec2(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_ && director) director->queueTouch(1, 0, Vec2(float(e.motion.x), float(e.motion.y)));
+                if (mouseDown_ && director) director->queueTouch(TouchPhase::Moved, 0, Vec2(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && director) {
                     mouseDown_ = false;
-                    director->queueTouch(2, 0, Vec2(float(e.button.x), float(e.button.y)));
+                    director->queueTouch(TouchPhase::Ended, 0, Vec2(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_KEYDOWN:
-                if (isBackKey(e.key.keysym.sym) && !e.key.repeat && director) director->queueKey(kBackKeyCode, true);
+                if (isBackKey(e.key.keysym.sym) && !e.key.repeat && director) director->queueKey(kKeyBack, true);
                 break;
             case SDL_KEYUP:
-                if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kBackKeyCode, false);
+                if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kKeyBack, false);
                 break;
             case SDL_APP_DIDENTERBACKGROUND:
                 mouseDown_ = false;

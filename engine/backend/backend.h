@@ -27,9 +27,6 @@ namespace snug {
 
 class Texture;
 
-// The back key's code, as the phone delivers it; Escape and Backspace map to it on the desktop.
-inline constexpr int kBackKeyCode = 6;
-
 struct BackendOptions {
     int width = 640;            // frame pixels (never below 1)
     int height = 1136;

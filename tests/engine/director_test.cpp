@@ -251,7 +251,7 @@ TEST_F(DirectorTest, OneFrameRunsItsPhasesInTheFixedOrder) {
     director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, probe);
     runOnMainThread([&] { order.push_back("main thread"); });
     director()->replaceScene(next);
-    director()->queueTouch(0, 0, Vec2(10, 10));
+    director()->queueTouch(TouchPhase::Began, 0, Vec2(10, 10));
     director()->setRenderer(&renderer);
     engine.step(1);
     director()->setRenderer(nullptr);
