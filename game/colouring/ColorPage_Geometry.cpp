@@ -391,7 +391,7 @@ void ColorPage_Geometry::BuildPictureGeometry(int page, double detailW, double d
               rec.Detail_Pivot[1], rec.Detail_Width);
 }
 
-void ColorPage_Geometry::BuildOutline(double restY) {
+void ColorPage_Geometry::BuildOutline(double restY, bool plain) {
     Paths.clear();
     std::vector<CP_Points> points;
     for (const auto& part : Parts) {
@@ -401,19 +401,28 @@ void ColorPage_Geometry::BuildOutline(double restY) {
         points.push_back(path.Points);
         Paths.push_back(std::move(path));
     }
-    Path_Order = CP_Order_Paths(points, Ref_Colours, {285.0, restY});
+    const CP_Point rest{285.0, restY};
+    Path_Order = plain ? CP_Order_Paths_Plain(points, Ref_Colours, rest) : CP_Order_Paths(points, Ref_Colours, rest);
 
     NearGrid earlier;
+    std::vector<const CP_Points*> done;
+    auto nearEarlier = [&](const CP_Point& p) {
+        if (!plain) return earlier.near(p);
+        for (const CP_Points* d : done)
+            if (anyNear(p, *d)) return true;
+        return false;
+    };
     for (int index : Path_Order) {
         OutlinePath& path = Paths[index];
         path.Drawn.assign(path.Count, false);
         size_t set = 0;
         for (int i = 0; i < path.Count; ++i)
-            if (earlier.near(path.Points[i])) {
+            if (nearEarlier(path.Points[i])) {
                 path.Drawn[i] = true;
                 ++set;
             }
         earlier.add(path.Points);
+        done.push_back(&points[index]);
         const size_t n = path.Points.size();
         if (n <= 2 || set == 0 || set == n) continue;
         size_t j = 0;

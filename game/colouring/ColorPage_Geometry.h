@@ -98,8 +98,9 @@ struct ColorPage_Geometry {
                    double detailW = 0, double detailH = 0, double pivotX = 0, double pivotY = 0,
                    double detailWidth = 0);
     // Paths, their tracing order, pre-marking and rotation. `restY` is the pen's rest y in page
-    // units (-550 - Max_Gap_HEIGHT in the scene); the rest x is 285.
-    void BuildOutline(double restY);
+    // units (-550 - Max_Gap_HEIGHT in the scene); the rest x is 285. `plain` compares every pair
+    // of points instead of going through the grid: the same result, kept as the tests' reference.
+    void BuildOutline(double restY, bool plain = false);
     void ComputePartCenters();
     CP_Point RegionInteriorPoint(int k) const;
     CP_Point ClampToRegion(CP_Point p, int k);

@@ -226,22 +226,56 @@ TEST(ColorPageGeometry, FirstChoiceTiesGoByDistanceThenIndex) {
     EXPECT_EQ(CP_Order_Paths(twins, {1, 1}, {285, -550}).front(), 0);
 }
 
-TEST(ColorPageGeometry, FastOrderingMatchesThePlainOneOnRandomFixtures) {
+TEST(ColorPageGeometry, GridOrderingAndMarkingMatchThePlainOnesOnRandomFixtures) {
     uint64_t s = 12345;
     auto rnd = [&] {
         s = s * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<double>(s >> 11) / 9007199254740992.0;
     };
     for (int fixture = 0; fixture < 40; ++fixture) {
-        std::vector<CP_Points> paths;
+        std::vector<CP_Points> parts;
         std::vector<int> refs;
         const int n = 1 + static_cast<int>(rnd() * 9);
         for (int k = 0; k < n; ++k) {
-            paths.push_back(Resample_Outline(square(rnd() * 200 - 100, rnd() * 200 - 100, 10 + rnd() * 80)));
+            parts.push_back(square(rnd() * 200 - 100, rnd() * 200 - 100, 10 + rnd() * 80));
             refs.push_back(rnd() < 0.1 ? -2 : 1);
         }
-        EXPECT_EQ(CP_Order_Paths(paths, refs, {285, -550}), CP_Order_Paths_Plain(paths, refs, {285, -550}))
-            << "fixture " << fixture;
+        ColorPage_Geometry fast = geometryOf(parts, refs), plain = geometryOf(parts, refs);
+        fast.BuildOutline(-550);
+        plain.BuildOutline(-550, true);
+        ASSERT_EQ(fast.Path_Order, plain.Path_Order) << "fixture " << fixture;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            EXPECT_EQ(fast.Paths[k].Drawn, plain.Paths[k].Drawn) << "fixture " << fixture;
+            for (size_t i = 0; i < fast.Paths[k].Points.size(); ++i)
+                EXPECT_TRUE(same(fast.Paths[k].Points[i], plain.Paths[k].Points[i])) << "fixture " << fixture;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColorPageGeometry, EveryPageBuildsTheSamePathsThroughTheGridAsThePlainWay) {
+    for (int page = 1; page <= 49; ++page) {
+        ColorPage_Geometry fast, plain;
+        fast.BuildPictureGeometry(page, 600, 600);
+        plain.BuildPictureGeometry(page, 600, 600);
+        fast.BuildOutline(-550);
+        plain.BuildOutline(-550, true);
+        ASSERT_EQ(fast.Path_Order, plain.Path_Order) << "page " << page;
+        ASSERT_EQ(fast.Paths.size(), plain.Paths.size());
+        for (size_t k = 0; k < fast.Paths.size(); ++k) {
+            const auto& a = fast.Paths[k];
+            const auto& b = plain.Paths[k];
+            EXPECT_EQ(a.Drawn, b.Drawn) << "page " << page << " path " << k;
+            ASSERT_EQ(a.Points.size(), b.Points.size());
+            for (size_t i = 0; i < a.Points.size(); ++i)
+                ASSERT_TRUE(a.Points[i].x == b.Points[i].x && a.Points[i].y == b.Points[i].y) << "page " << page;
+        }
+        ASSERT_EQ(fast.Part_Triangles.size(), fast.Parts.size());
+        for (size_t k = 0; k < fast.Parts.size(); ++k)
+            EXPECT_EQ(fast.Part_Triangles[k].size(), 3 * (fast.Parts[k].size() - 2)) << "page " << page << " part " << k;
     }
 }
 
