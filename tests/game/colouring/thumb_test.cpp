@@ -112,8 +112,34 @@ TEST_F(ThumbTest, AFailedWriteKeepsThePreviousFileAndASuccessReplacesIt) {
     EXPECT_FALSE(SaveColoredThumb(5, g, {{{0, 0, 1, 1}, true}}, nullptr));
     EXPECT_EQ(writable_.read(CP_Thumb_File(5)), before);
     setWriteHook(nullptr);
+    // The grid may hold the old picture in the texture cache; a successful save makes it read anew.
+    const std::string path = writablePathFor(CP_Thumb_File(5));
+    Texture* old = TextureCache::instance().load(path);
+    ASSERT_NE(old, nullptr);
     ASSERT_TRUE(SaveColoredThumb(5, g, {{{0, 0, 1, 1}, true}}, nullptr));
+    EXPECT_EQ(TextureCache::instance().find(path), nullptr);
     EXPECT_TRUE(near(saved(5).at(18 + 25, 18 + 25), {0, 0, 255, 255}));
+}
+
+TEST_F(ThumbTest, TheDetailPictureLiesOverTheOtherLayersWhereTheSceneShowsIt) {
+    // A 20 x 10 green detail whose box is 100 pixels wide on a 100-unit square: scale 1, and the
+    // pivot pixel (10, 5), its centre, lands on the box centre.
+    ColorPage_Geometry g;
+    g.LoadParts({square(-50, -50, 100)}, {}, {1}, 20, 10, 10, 5, 100);
+    RefPtr<Texture> detail(Texture::createFromPixels(20, 10, solidPixels(20, 10, {0, 200, 0, 255})));
+    ASSERT_TRUE(SaveColoredThumb(9, g, {{{1, 0, 0, 1}, true}}, detail.get()));
+    const Picture pic = saved(9);
+    ASSERT_EQ(pic.width, 136);
+    EXPECT_TRUE(near(pic.at(68, 68), {0, 200, 0, 255})) << pic.at(68, 68);
+    EXPECT_TRUE(near(pic.at(68 + 15, 68), {255, 0, 0, 255})) << "outside the detail: the fill";
+
+    // A page all of whose parts are masks keeps its detail picture.
+    ColorPage_Geometry masked;
+    masked.LoadParts({square(-50, -50, 100)}, {}, {-2}, 20, 10, 10, 5, 100);
+    ASSERT_TRUE(SaveColoredThumb(10, masked, {}, detail.get()));
+    const Picture only = saved(10);
+    EXPECT_TRUE(near(only.at(68, 68), {0, 200, 0, 255}));
+    EXPECT_EQ(only.at(68 + 15, 68).a, 0);
 }
 
 TEST_F(ThumbTest, PageFortyFourKeepsItsStringsInThePicture) {
