@@ -1,6 +1,5 @@
 // The finished page's thumbnail, read back from the file it writes (drawn by the offscreen backend).
-#include <png.h>
-
+#include "content/content_files.h"
 #include "engine/files.h"
 #include "engine/render_test_support.h"
 #include "game/colouring/ColorPage_Thumb.h"
@@ -8,26 +7,20 @@
 namespace snug::testing {
 namespace {
 
+// The decoded thumbnail, read at points y up from its bottom row.
 struct Picture {
+    content::testing::Pixels pixels;
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    // The pixel at a thumbnail point, y up from the bottom row.
     Rgba at(int x, int y) const {
-        const uint8_t* p = rgba.data() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
+        const uint8_t* p = pixels.rgba.data() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
 };
 
 Picture readPicture(const std::string& path) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    Picture pic;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return pic;
-    img.format = PNG_FORMAT_RGBA;
-    pic.rgba.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, pic.rgba.data(), 0, nullptr)) return {};
-    pic.width = int(img.width);
-    pic.height = int(img.height);
+    Picture pic{content::testing::decodePng(path)};
+    pic.width = pic.pixels.width;
+    pic.height = pic.pixels.height;
     return pic;
 }
 
