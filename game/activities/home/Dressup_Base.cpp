@@ -4,13 +4,13 @@
 
 #include "engine/action.h"
 #include "engine/audio.h"
-#include "engine/director.h"
 #include "engine/event.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/scrollview.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "game/activities/common/Activity_Frame.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
@@ -61,14 +61,7 @@ bool Dressup_Base::init() {
     }
     Before_Panel();
 
-    STN = Setting_Panel::create();
-    if (STN) addChild(STN, 3);
-    if (FIRST_SESSION) {
-        FIRST_SESSION = false;
-        Progress_Done_VAL = true;
-    } else if (STN) {
-        STN->Loading_AD_Screen_Show(false);
-    }
+    STN = Activity_Panel(this, 3, false);
 
     Background = Sprite::create(def_.background);
     Background->setPosition(320, 568);
@@ -93,14 +86,11 @@ bool Dressup_Base::init() {
     Build_After_List();
     Register_Touches();
 
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setScale(Max_ScaleX, Max_ScaleY);
-    if (STN) STN->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+    Activity_Fit(this, STN);
 
     scheduleUpdate();
     scheduleOnce([this](float) { Preload_Sound(); }, 0.25f, Key_Preload_Sound);
-    scheduleOnce([this](float) { Enter_Effect(); }, Progress_Done_VAL ? 2.5f : 0.5f, Key_Enter_Effect);
-    Progress_Done_VAL = false;
+    scheduleOnce([this](float) { Enter_Effect(); }, Activity_Long_Start() ? 2.5f : 0.5f, Key_Enter_Effect);
     return true;
 }
 
@@ -373,12 +363,7 @@ void Dressup_Base::Done_End() {
     scheduleOnce([this](float) { View_Done(); }, 0.6f, Key_View_Done);
 }
 
-void Dressup_Base::View_Done() {
-    Director::getInstance()->getEventDispatcher()->setEnabled(true);
-    if (!STN) return;
-    STN->Icon_Hide();
-    STN->Level_Complete_Call();
-}
+void Dressup_Base::View_Done() { Activity_End(STN); }
 
 void Dressup_Base::update(float) {
     Item_Scroll->setEnabled(!PopupOpen);
