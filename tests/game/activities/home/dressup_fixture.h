@@ -1,6 +1,6 @@
-// Both dress-ups on the manual clock with the real generated content: a fresh launch's globals, a
-// scripted host, recording audio, a captured log; helpers that open a scene, wait for it to settle
-// and tap its thumbs and items the way a finger does.
+// Both dress-ups on the activity fixture (manual clock, real content, scripted host, recording
+// audio), with a captured log and helpers that open a scene, wait for it to settle and tap its
+// thumbs and items the way a finger does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,39 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
-#include "engine/event.h"
 #include "engine/files.h"
 #include "engine/log.h"
-#include "engine/node.h"
 #include "engine/scrollview.h"
 #include "engine/skeleton/skeleton_node.h"
-#include "engine/sprite.h"
-#include "engine/testing/recording_audio.h"
-#include "engine/testing/test_engine.h"
 #include "game/activities/home/Dressup_View.h"
 #include "game/activities/home/New_Dressup_View.h"
 #include "game/panel/Setting_Panel.h"
-#include "game/shell/GameState.h"
-#include "game/shell/PuppySkeleton.h"
-#include "host/scripted_host.h"
-#include "host/transport.h"
-#include "tests/game/game_world.h"
+#include "tests/game/activities/common/activity_fixture.h"
 
-class DressupTest : public ::testing::Test {
+class DressupTest : public ActivityTest {
 protected:
     void SetUp() override {
-        Game_Test_World world = Start_Game_Test_World();
-        host = world.host;
-        audio = world.audio;
-        Load_Puppy_Skeletons();
+        ActivityTest::SetUp();
         snug::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
     }
     void TearDown() override {
         snug::setLogSink(nullptr);
-        snug::host::reset();
         snug::resetFiles();
-        Reset_Game_State();
+        ActivityTest::TearDown();
     }
 
     // Open a scene and wait until its bar and thumbs have come in.
@@ -111,11 +97,6 @@ protected:
         }
         return shown;
     }
-    int Played(const std::string& file) const {
-        int n = 0;
-        for (const auto& e : audio->effects()) n += e.file == file;
-        return n;
-    }
     int Praise_Voices() const {
         int n = 0;
         for (const auto& e : audio->effects()) n += e.file.rfind("Appriciation_", 0) == 0;
@@ -127,8 +108,5 @@ protected:
         return false;
     }
 
-    snug::testing::TestEngine engine;
-    std::shared_ptr<snug::host::ScriptedHost> host;
-    snug::RecordingAudio* audio = nullptr;
     std::vector<std::string> logLines;
 };
