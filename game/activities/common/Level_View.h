@@ -321,6 +321,10 @@ protected:
     // Finds the current step's row in `rows` and resolves it on this scene (of class T).
     template <class T>
     Step_Tool Row_For_Step(std::span<const Tool_Row<T>> rows);
+    template <class T, size_t N>
+    Step_Tool Row_For_Step(const Tool_Row<T> (&rows)[N]) {
+        return Row_For_Step(std::span<const Tool_Row<T>>(rows));
+    }
     // The table pick: the current row's tool under the finger, passing its tests, is picked.
     bool Table_Pick();
 

@@ -62,7 +62,7 @@ protected:
             {.step = 0, .tool = &Tiny_View::Tool, .image = "RV_Use_sponge.png", .fresh = false,
              .afterPick = &Tiny_View::Hum, .onRelease = &Tiny_View::Drop, .onFlyBack = &Tiny_View::Unzoom},
         };
-        return Row_For_Step(std::span<const Tool_Row<Tiny_View>>(rows));
+        return Row_For_Step(rows);
     }
 };
 
