@@ -214,3 +214,19 @@ TEST_F(DressupRewardTest, YesAndNoAreDeadUnderAnOpenSettingsPopup) {
     EXPECT_TRUE(PopupOpen);
     EXPECT_GT(view->Reward_Frame->getScale(), 0.0f) << "NO did not close the inert popup";
 }
+
+TEST_F(DressupRewardTest, ARewardLandingWhileThePopupStillScalesInClosesIt) {
+    auto* view = Open_Dressup();
+    ASSERT_NE(view, nullptr);
+    Choose(view, 4);
+    host->setText("getreward", "1");
+    engine.tap(view->Watch_Ad_Cue);
+    engine.advance(0.25);
+    ASSERT_GT(view->Reward_Frame->getNumberOfRunningActions(), 0u) << "the frame is still scaling in";
+    view->Rwd_YesClick(nullptr);
+    engine.advance(1.0);
+    EXPECT_EQ(Max_Side_Thumb[4], 13);
+    EXPECT_EQ(view->Reward_Frame->getScale(), 0.0f);
+    EXPECT_FALSE(view->Reward_Popup_Open());
+    EXPECT_FALSE(PopupOpen);
+}
