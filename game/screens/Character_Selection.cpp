@@ -140,32 +140,8 @@ void Character_Selection::buildBackButton() {
 }
 
 void Character_Selection::Reward_Popup(float) {
-    black_ = Sprite::create("Black_Screen.png");
-    black_->setPosition(320, 568);
-    black_->setScale(2);
-    black_->setOpacity(0);
-    popupLayer_->addChild(black_);
-
-    box_ = Sprite::create("BT_EXIT_POPUP.png");
-    box_->setPosition(320, 550);
-    box_->setScale(0);
-    box_->setVisible(false);
-    popupLayer_->addChild(box_);
-
-    popupTitle_ = Sprite::create("Ads_RewardTitle_1.png");
-    popupTitle_->setPosition(463, 792);
-    box_->addChild(popupTitle_);
-    popupBody_ = Sprite::create("Ads_RewardBody_1.png");
-    popupBody_->setPosition(463, 453);
-    box_->addChild(popupBody_);
-
-    yesButton_ = MenuItemImage::create("BT_YES_1.png", "BT_YES_1.png", [this](Ref* s) { Rwd_YesClick(s); });
-    yesButton_->setPosition(290, 150);
-    noButton_ = MenuItemImage::create("BT_NO_1.png", "BT_NO_1.png", [this](Ref* s) { Rwd_NoClick(s); });
-    noButton_->setPosition(635, 150);
-    auto* menu = Menu::create(yesButton_, noButton_, nullptr);
-    menu->setPosition(0, 0);
-    box_->addChild(menu);
+    board_.Build(popupLayer_, [this](Ref* s) { Rwd_YesClick(s); }, [this](Ref* s) { Rwd_NoClick(s); });
+    board_.Frame->setVisible(false);
 }
 
 void Character_Selection::Preload_Sound(float) {
@@ -250,43 +226,39 @@ void Character_Selection::startPick(int k) {
 }
 
 void Character_Selection::Open_Rwd_Popup() {
-    if (!idle(box_)) return;
+    if (!idle(board_.Frame)) return;
     No_box_ad = 1;
     PopupOpen = true;
-    box_->stopAllActions();
-    black_->stopAllActions();
+    board_.Frame->stopAllActions();
+    board_.Shade->stopAllActions();
     audio().playEffect("PanelIn.mp3");
-    popupTitle_->setTexture(formatText("Ads_RewardTitle_%d.png", Selected_Language));
-    popupBody_->setTexture(formatText("Ads_RewardBody_%d.png", Selected_Language));
-    yesButton_->setNormalImage(formatText("BT_YES_%d.png", Selected_Language));
-    yesButton_->setSelectedImage(formatText("BT_YES_%d.png", Selected_Language));
-    noButton_->setNormalImage(formatText("BT_NO_%d.png", Selected_Language));
-    noButton_->setSelectedImage(formatText("BT_NO_%d.png", Selected_Language));
-    box_->setVisible(true);
-    box_->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0.6f)));
-    black_->runAction(EaseBackOut::create(FadeTo::create(0.2f, 200)));
+    board_.Show_Language(Selected_Language);
+    board_.Frame->setVisible(true);
+    board_.Frame->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0.6f)));
+    board_.Shade->runAction(EaseBackOut::create(FadeTo::create(0.2f, 200)));
     if (panel_) panel_->hide_more_App();
 }
 
 void Character_Selection::Close_Rwd_Popup() {
-    if (!idle(box_)) return;
+    if (!idle(board_.Frame)) return;
     No_box_ad = 0;
-    box_->stopAllActions();
-    black_->stopAllActions();
+    board_.Frame->stopAllActions();
+    board_.Shade->stopAllActions();
     audio().playEffect("PanelOut.mp3");
-    box_->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0)), Hide::create(), nullptr));
-    black_->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f),
-                                       CallFunc::create([] { PopupOpen = false; }), nullptr));
+    board_.Frame->runAction(
+        Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0)), Hide::create(), nullptr));
+    board_.Shade->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f),
+                                             CallFunc::create([] { PopupOpen = false; }), nullptr));
     if (panel_) panel_->More_Panel_Show(0.12f);
 }
 
 void Character_Selection::Rwd_YesClick(Ref*) {
-    if (!PopupOpen || !idle(black_)) return;
+    if (!PopupOpen || !idle(board_.Shade)) return;
     const int offered = SELECT_CHARACTER;
     // Connectivity first: offline, or without an answer, the popup just stays open.
     if (!offer_.Start(Reward_Offer_Def{}, [this] { Unlock_Puppy(); })) return;
     rewardPuppy_ = offered;
-    yesButton_->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f), nullptr));
+    board_.Yes->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f), nullptr));
 }
 
 void Character_Selection::startPolling(float intervalSeconds, std::function<void()> tick) {
@@ -296,8 +268,8 @@ void Character_Selection::startPolling(float intervalSeconds, std::function<void
 void Character_Selection::stopPolling() { unschedule(kRewardPollKey); }
 
 void Character_Selection::Rwd_NoClick(Ref*) {
-    if (!PopupOpen || !idle(black_)) return;
-    noButton_->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f),
+    if (!PopupOpen || !idle(board_.Shade)) return;
+    board_.No->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f),
                                           CallFunc::create([this] { Close_Rwd_Popup(); }), nullptr));
 }
 
@@ -305,8 +277,8 @@ void Character_Selection::Unlock_Item_Schedule(float) { offer_.Poll(); }
 
 void Character_Selection::Unlock_Puppy() {
     // A reward may land while the popup is still scaling in; closing must not be ignored then.
-    box_->stopAllActions();
-    black_->stopAllActions();
+    board_.Frame->stopAllActions();
+    board_.Shade->stopAllActions();
     Close_Rwd_Popup();
 
     const int k = rewardPuppy_;

@@ -7,6 +7,7 @@
 #include "engine/scrollview.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "game/activities/common/Level_View.h"
 #include "game/activities/home/Dressup_Data.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/shell/GameState.h"
@@ -60,11 +61,7 @@ constexpr float kListBottom = 90;
 
 }  // namespace
 
-Scene* Dressup_View::createScene() {
-    Scene* scene = Scene::create();
-    if (Dressup_View* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* Dressup_View::createScene() { return Scene_With_Layer(create(), "Dressup_View"); }
 
 Dressup_View* Dressup_View::create() { return createNode<Dressup_View>(); }
 

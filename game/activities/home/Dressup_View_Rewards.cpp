@@ -4,7 +4,6 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/log.h"
-#include "engine/menu.h"
 #include "engine/scrollview.h"
 #include "engine/sprite.h"
 #include "game/activities/home/Dressup_View.h"
@@ -57,31 +56,13 @@ void Dressup_View::Build_Offer() {
 void Dressup_View::Reward_Popup() {
     Reward_Layer = Layer::create();
     addChild(Reward_Layer, 4);
-    Reward_Shade = Sprite::create("Black_Screen.png");
-    Reward_Shade->setPosition(320, 568);
-    Reward_Shade->setScale(2);
-    Reward_Layer->addChild(Reward_Shade);
-    Reward_Frame = Sprite::create("BT_EXIT_POPUP.png");
-    Reward_Frame->setPosition(320, 550);
-    Reward_Layer->addChild(Reward_Frame);
-    Reward_Title = Sprite::create("Ads_RewardTitle_1.png");
-    Reward_Title->setPosition(463, 792);
-    Reward_Frame->addChild(Reward_Title);
-    Reward_Body = Sprite::create("Ads_RewardBody_1.png");
-    Reward_Body->setPosition(463, 453);
-    Reward_Frame->addChild(Reward_Body);
-    Reward_Yes = MenuItemImage::create("BT_YES_1.png", "BT_YES_1.png", [this](Ref* s) { Rwd_YesClick(s); });
-    Reward_Yes->setPosition(290, 150);
-    Reward_No = MenuItemImage::create("BT_NO_1.png", "BT_NO_1.png", [this](Ref* s) { Rwd_NoClick(s); });
-    Reward_No->setPosition(635, 150);
-    Menu* menu = Menu::create(Reward_Yes, Reward_No);
-    menu->setPosition(0, 0);
-    Reward_Frame->addChild(menu);
-
-    Reward_Frame->stopAllActions();
-    Reward_Shade->stopAllActions();
-    Reward_Frame->setScale(0);
-    Reward_Shade->setOpacity(0);
+    board_.Build(Reward_Layer, [this](Ref* s) { Rwd_YesClick(s); }, [this](Ref* s) { Rwd_NoClick(s); });
+    Reward_Shade = board_.Shade;
+    Reward_Frame = board_.Frame;
+    Reward_Title = board_.Title;
+    Reward_Body = board_.Body;
+    Reward_Yes = board_.Yes;
+    Reward_No = board_.No;
 }
 
 // ---- The offer ---------------------------------------------------------------------------------
@@ -126,14 +107,7 @@ void Dressup_View::Open_Rwd_Popup() {
     Reward_Frame->stopAllActions();
     Reward_Shade->stopAllActions();
     audio().playEffect("PanelIn.mp3");
-    Reward_Title->setTexture(formatText("Ads_RewardTitle_%d.png", Selected_Language));
-    Reward_Body->setTexture(formatText("Ads_RewardBody_%d.png", Selected_Language));
-    const std::string yes = formatText("BT_YES_%d.png", Selected_Language);
-    const std::string no = formatText("BT_NO_%d.png", Selected_Language);
-    Reward_Yes->setNormalImage(yes);
-    Reward_Yes->setSelectedImage(yes);
-    Reward_No->setNormalImage(no);
-    Reward_No->setSelectedImage(no);
+    board_.Show_Language(Selected_Language);
     Reward_Frame->runAction(EaseBackOut::create(ScaleTo::create(0.5f, kFrameOpen)));
     Reward_Shade->runAction(EaseBackOut::create(FadeTo::create(0.2f, kShadeOpen)));
 }

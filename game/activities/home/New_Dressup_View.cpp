@@ -10,6 +10,7 @@
 #include "engine/scrollview.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "game/activities/common/Level_View.h"
 #include "game/activities/home/Dressup_Data.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
@@ -80,11 +81,7 @@ constexpr float kBarTravel = 500;
 
 }  // namespace
 
-Scene* New_Dressup_View::createScene() {
-    Scene* scene = Scene::create();
-    if (New_Dressup_View* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* New_Dressup_View::createScene() { return Scene_With_Layer(create(), "New_Dressup_View"); }
 
 New_Dressup_View* New_Dressup_View::create() { return createNode<New_Dressup_View>(); }
 
