@@ -10,6 +10,7 @@
 #include "engine/scrollview.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/activities/common/Activity_Frame.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
@@ -84,6 +85,7 @@ bool Dressup_Base::init() {
     Build_List();
     Panel_Thumb_Inner_Contant();
     Build_After_List();
+    for (const std::string& image : Later_Images()) TextureCache::instance().load(image);
     Register_Touches();
 
     Activity_Fit(this, STN);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/button.h"
 #include "engine/math.h"
@@ -148,6 +149,9 @@ protected:
     virtual void Build_Item_Extras(snug::Button* button) { (void)button; }
     // After the list (the first dress-up's rewarded offer).
     virtual void Build_After_List() {}
+    // Images the scene shows only later (other categories' lists, props, language images): loaded
+    // with the scene so that none is read while it runs.
+    virtual std::vector<std::string> Later_Images() const { return {}; }
     // The skeleton number of "%d" in Def().skeleton.
     virtual int Skeleton_Number() const = 0;
     // A chosen category, before its panel moves (glows, the offer).

@@ -69,6 +69,24 @@ Dressup_View::Dressup_View() : Dressup_Base(Dressup_View_Def()) {}
 
 int Dressup_View::Skeleton_Number() const { return Current_Puppy(); }
 
+std::vector<std::string> Dressup_View::Later_Images() const {
+    std::vector<std::string> images;
+    for (const Dressup_Category& row : kDressupCategories) {
+        const int c = row.number;
+        // The hidden buttons of the never-listed items hold their images too.
+        for (int i = 1; i <= row.itemTotal; ++i) images.push_back(formatText("DV_Side_Panel_Thumb_%d_%d.png", c, i));
+        for (int i = row.neverListed + 1; i <= row.itemTotal; ++i) {
+            if (c == 2) images.push_back(formatText("DV_Bowl_Use_%d.png", i));
+            if (c == 6) images.push_back(formatText("DV_Toy_Use_%d.png", i));
+        }
+        for (int i = Max_Side_Thumb[c] + 1; i <= row.itemTotal; ++i)
+            images.push_back(formatText("DV_Watch_Ad_Thumb_%d_%d.png", c, i));
+    }
+    for (const char* format : {"Ads_RewardTitle_%d.png", "Ads_RewardBody_%d.png", "BT_YES_%d.png", "BT_NO_%d.png"})
+        images.push_back(formatText(format, Selected_Language));
+    return images;
+}
+
 int Dressup_View::Never_Listed(int category) {
     for (const Dressup_Category& row : kDressupCategories) {
         if (row.number == category) return row.neverListed;

@@ -80,6 +80,7 @@ public:
 
 protected:
     int Skeleton_Number() const override;
+    std::vector<std::string> Later_Images() const override;
     void Build_After_Puppy() override;
     void Build_Item_Extras(snug::Button* button) override;
     void Build_After_List() override;

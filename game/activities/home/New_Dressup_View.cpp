@@ -89,6 +89,15 @@ New_Dressup_View::New_Dressup_View() : Dressup_Base(New_Dressup_Def()) {}
 
 void New_Dressup_View::Before_Panel() { Selected_Level = 13; }
 
+std::vector<std::string> New_Dressup_View::Later_Images() const {
+    std::vector<std::string> images = {"New_DV_Panel_Hide.png"};
+    for (const Dressup_Category& row : kNewDressupCategories) {
+        for (int i = 1; i <= row.itemTotal; ++i)
+            images.push_back(formatText("New_DV_Side_Panel_Thumb_%d_%d.png", row.number, i));
+    }
+    return images;
+}
+
 void New_Dressup_View::Build_After_Background() {
     Panel_Toggle = Sprite::create("New_DV_Panel_Show.png");
     // Beside the corner buttons: the panel's icon place, at the height of its settings button.

@@ -31,6 +31,7 @@ public:
 
 protected:
     int Skeleton_Number() const override { return 1; }
+    std::vector<std::string> Later_Images() const override;
     void Before_Panel() override;
     void Build_After_Background() override;
     bool Item_Tap_Blocked() const override;

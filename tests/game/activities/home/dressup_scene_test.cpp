@@ -368,3 +368,43 @@ TEST_F(DressupTest, AMissingSkeletonLeavesTheSceneWithoutItsLayer) {
     EXPECT_NE(engine.runningScene(), nullptr);
     EXPECT_TRUE(Logged("no puppy skeleton Dressup_Anim_2"));
 }
+
+// ---- Images ------------------------------------------------------------------------------------
+
+TEST_F(DressupTest, NoImageIsReadWhileEitherSceneRuns) {
+    struct Case {
+        bool second;
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second ? "second dress-up" : "dress-up");
+        Dressup_Base* view = nullptr;
+        if (c.second) {
+            view = Open_New_Dressup();
+        } else {
+            view = Open_Dressup();
+        }
+        ASSERT_NE(view, nullptr);
+        // The first praise loads the shared burst's files; from then on nothing new is read.
+        Wear(view, 1, c.second ? view->Item_Total[1] : Max_Side_Thumb[1]);
+        engine.advance(2.5);
+        const size_t cached = snug::TextureCache::instance().size();
+        for (int cat = 1; cat <= view->Def().categories; ++cat) {
+            Choose(view, cat);
+            for (int i = 1; i <= Dressup_Max_Buttons; ++i) {
+                if (!view->Item_Button[i] || !view->Item_Button[i]->isVisible()) continue;
+                Tap_Item(view, i);
+                engine.advance(0.6);
+            }
+        }
+        if (!c.second) {
+            auto* first = static_cast<Dressup_View*>(view);
+            Choose(view, 2);
+            engine.tap(first->Watch_Ad_Cue);
+            engine.advance(0.6);
+        } else {
+            engine.tap(static_cast<New_Dressup_View*>(view)->Panel_Toggle);
+            engine.advance(0.5);
+        }
+        EXPECT_EQ(snug::TextureCache::instance().size(), cached);
+    }
+}
