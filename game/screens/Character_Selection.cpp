@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -140,8 +141,19 @@ void Character_Selection::buildBackButton() {
 }
 
 void Character_Selection::Reward_Popup(float) {
-    board_.Build(popupLayer_, [this](Ref* s) { Rwd_YesClick(s); }, [this](Ref* s) { Rwd_NoClick(s); });
-    board_.Frame->setVisible(false);
+    const Popup_Nodes popup = Build_Popup(popupLayer_, "Black_Screen.png", "BT_EXIT_POPUP.png", Vec2(320, 550));
+    black_ = popup.black;
+    box_ = popup.board;
+    box_->setVisible(false);
+
+    popupTitle_ = Sprite::create("Ads_RewardTitle_1.png");
+    popupTitle_->setPosition(463, 792);
+    box_->addChild(popupTitle_);
+    popupBody_ = Sprite::create("Ads_RewardBody_1.png");
+    popupBody_->setPosition(463, 453);
+    box_->addChild(popupBody_);
+
+    Add_Yes_No(box_, [this](Ref* s) { Rwd_YesClick(s); }, [this](Ref* s) { Rwd_NoClick(s); }, yesButton_, noButton_);
 }
 
 void Character_Selection::Preload_Sound(float) {
@@ -226,39 +238,36 @@ void Character_Selection::startPick(int k) {
 }
 
 void Character_Selection::Open_Rwd_Popup() {
-    if (!idle(board_.Frame)) return;
+    if (!idle(box_)) return;
     No_box_ad = 1;
     PopupOpen = true;
-    board_.Frame->stopAllActions();
-    board_.Shade->stopAllActions();
     audio().playEffect("PanelIn.mp3");
-    board_.Show_Language(Selected_Language);
-    board_.Frame->setVisible(true);
-    board_.Frame->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0.6f)));
-    board_.Shade->runAction(EaseBackOut::create(FadeTo::create(0.2f, 200)));
+    popupTitle_->setTexture(formatText("Ads_RewardTitle_%d.png", Selected_Language));
+    popupBody_->setTexture(formatText("Ads_RewardBody_%d.png", Selected_Language));
+    Retexture_Yes_No(yesButton_, noButton_, Selected_Language);
+    box_->setVisible(true);
+    Open_Popup({black_, box_}, Popup_Open{});
     if (panel_) panel_->hide_more_App();
 }
 
 void Character_Selection::Close_Rwd_Popup() {
-    if (!idle(board_.Frame)) return;
+    if (!idle(box_)) return;
     No_box_ad = 0;
-    board_.Frame->stopAllActions();
-    board_.Shade->stopAllActions();
     audio().playEffect("PanelOut.mp3");
-    board_.Frame->runAction(
-        Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0)), Hide::create(), nullptr));
-    board_.Shade->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f),
-                                             CallFunc::create([] { PopupOpen = false; }), nullptr));
+    Popup_Close close;
+    close.hide = true;
+    close.closed = [] { PopupOpen = false; };
+    Close_Popup({black_, box_}, close);
     if (panel_) panel_->More_Panel_Show(0.12f);
 }
 
 void Character_Selection::Rwd_YesClick(Ref*) {
-    if (!PopupOpen || !idle(board_.Shade)) return;
+    if (!PopupOpen || !idle(black_)) return;
     const int offered = SELECT_CHARACTER;
     // Connectivity first: offline, or without an answer, the popup just stays open.
     if (!offer_.Start(Reward_Offer_Def{}, [this] { Unlock_Puppy(); })) return;
     rewardPuppy_ = offered;
-    board_.Yes->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f), nullptr));
+    yesButton_->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f), nullptr));
 }
 
 void Character_Selection::startPolling(float intervalSeconds, std::function<void()> tick) {
@@ -268,8 +277,8 @@ void Character_Selection::startPolling(float intervalSeconds, std::function<void
 void Character_Selection::stopPolling() { unschedule(kRewardPollKey); }
 
 void Character_Selection::Rwd_NoClick(Ref*) {
-    if (!PopupOpen || !idle(board_.Shade)) return;
-    board_.No->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f),
+    if (!PopupOpen || !idle(black_)) return;
+    noButton_->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f),
                                           CallFunc::create([this] { Close_Rwd_Popup(); }), nullptr));
 }
 
@@ -277,8 +286,8 @@ void Character_Selection::Unlock_Item_Schedule(float) { offer_.Poll(); }
 
 void Character_Selection::Unlock_Puppy() {
     // A reward may land while the popup is still scaling in; closing must not be ignored then.
-    board_.Frame->stopAllActions();
-    board_.Shade->stopAllActions();
+    box_->stopAllActions();
+    black_->stopAllActions();
     Close_Rwd_Popup();
 
     const int k = rewardPuppy_;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/node.h"
-#include "game/panel/Reward_Board.h"
 #include "game/shell/Reward_Offer.h"
 
 namespace snug {
@@ -54,10 +53,10 @@ public:
     snug::Sprite* eyes(int k) const { return k >= 1 && k <= 4 ? eyes_[k] : nullptr; }
     snug::Sprite* badge(int k) const { return k >= 1 && k <= 4 ? badges_[k] : nullptr; }
     snug::Sprite* background() const { return background_; }
-    snug::Sprite* rewardBox() const { return board_.Frame; }
-    snug::Sprite* rewardBackdrop() const { return board_.Shade; }
-    snug::MenuItemImage* yesButton() const { return board_.Yes; }
-    snug::MenuItemImage* noButton() const { return board_.No; }
+    snug::Sprite* rewardBox() const { return box_; }
+    snug::Sprite* rewardBackdrop() const { return black_; }
+    snug::MenuItemImage* yesButton() const { return yesButton_; }
+    snug::MenuItemImage* noButton() const { return noButton_; }
     snug::MenuItemImage* backButton() const { return backButton_; }
 
 private:
@@ -78,7 +77,12 @@ private:
     snug::MenuItemImage* backButton_ = nullptr;
     snug::ParticleSystem* tapParticles_ = nullptr;
     snug::Layer* popupLayer_ = nullptr;
-    Reward_Board board_;
+    snug::Sprite* black_ = nullptr;
+    snug::Sprite* box_ = nullptr;
+    snug::Sprite* popupTitle_ = nullptr;
+    snug::Sprite* popupBody_ = nullptr;
+    snug::MenuItemImage* yesButton_ = nullptr;
+    snug::MenuItemImage* noButton_ = nullptr;
     snug::EventListener* touchListener_ = nullptr;
     snug::Vec2 point_;
     bool firstFrameDone_ = false;

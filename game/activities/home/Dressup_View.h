@@ -20,11 +20,11 @@
 #pragma once
 
 #include "game/activities/home/Dressup_Base.h"
-#include "game/panel/Reward_Board.h"
 #include "game/shell/Reward_Offer.h"
 
 namespace snug {
 class Layer;
+class MenuItemImage;
 }  // namespace snug
 
 // The idle loop's last track entries (one for a single animation, three for a chain).
@@ -96,7 +96,6 @@ private:
     void Reward_Granted();
     void Close_Reward_Now();
 
-    Reward_Board board_;
     Node_Poll_Timer pollTimer_{this};
     Reward_Offer offer_{pollTimer_};
 };

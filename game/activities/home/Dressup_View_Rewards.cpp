@@ -4,9 +4,11 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/scrollview.h"
 #include "engine/sprite.h"
 #include "game/activities/home/Dressup_View.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/Connectivity.h"
 #include "game/shell/GameState.h"
@@ -56,13 +58,17 @@ void Dressup_View::Build_Offer() {
 void Dressup_View::Reward_Popup() {
     Reward_Layer = Layer::create();
     addChild(Reward_Layer, 4);
-    board_.Build(Reward_Layer, [this](Ref* s) { Rwd_YesClick(s); }, [this](Ref* s) { Rwd_NoClick(s); });
-    Reward_Shade = board_.Shade;
-    Reward_Frame = board_.Frame;
-    Reward_Title = board_.Title;
-    Reward_Body = board_.Body;
-    Reward_Yes = board_.Yes;
-    Reward_No = board_.No;
+    const Popup_Nodes popup = Build_Popup(Reward_Layer, "Black_Screen.png", "BT_EXIT_POPUP.png", Vec2(320, 550));
+    Reward_Shade = popup.black;
+    Reward_Frame = popup.board;
+    Reward_Title = Sprite::create("Ads_RewardTitle_1.png");
+    Reward_Title->setPosition(463, 792);
+    Reward_Frame->addChild(Reward_Title);
+    Reward_Body = Sprite::create("Ads_RewardBody_1.png");
+    Reward_Body->setPosition(463, 453);
+    Reward_Frame->addChild(Reward_Body);
+    Add_Yes_No(Reward_Frame, [this](Ref* s) { Rwd_YesClick(s); }, [this](Ref* s) { Rwd_NoClick(s); }, Reward_Yes,
+               Reward_No);
 }
 
 // ---- The offer ---------------------------------------------------------------------------------
@@ -104,30 +110,30 @@ void Dressup_View::Open_Rwd_Popup() {
     } else {
         PopupOpen = true;
     }
-    Reward_Frame->stopAllActions();
-    Reward_Shade->stopAllActions();
     audio().playEffect("PanelIn.mp3");
-    board_.Show_Language(Selected_Language);
-    Reward_Frame->runAction(EaseBackOut::create(ScaleTo::create(0.5f, kFrameOpen)));
-    Reward_Shade->runAction(EaseBackOut::create(FadeTo::create(0.2f, kShadeOpen)));
+    Reward_Title->setTexture(formatText("Ads_RewardTitle_%d.png", Selected_Language));
+    Reward_Body->setTexture(formatText("Ads_RewardBody_%d.png", Selected_Language));
+    Retexture_Yes_No(Reward_Yes, Reward_No, Selected_Language);
+    Popup_Open open;
+    open.boardScale = kFrameOpen;
+    open.dim = kShadeOpen;
+    Open_Popup({Reward_Shade, Reward_Frame}, open);
 }
 
 void Dressup_View::Close_Rwd_Popup() {
     if (!Idle(Reward_Frame)) return;
     No_box_ad = 0;
-    Reward_Frame->stopAllActions();
-    Reward_Shade->stopAllActions();
     audio().playEffect("PanelOut.mp3");
-    Reward_Frame->runAction(EaseBackIn::create(ScaleTo::create(0.5f, 0)));
+    Popup_Close close;
     // Only this popup's entry: another popup open meanwhile keeps PopupOpen set.
-    auto release = CallFunc::create([this] {
+    close.closed = [this] {
         if (STN) {
             STN->Popup_Closed(Popup_Reward);
         } else {
             PopupOpen = false;
         }
-    });
-    Reward_Shade->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f), release, nullptr));
+    };
+    Close_Popup({Reward_Shade, Reward_Frame}, close);
 }
 
 void Dressup_View::Close_Reward_Now() {
