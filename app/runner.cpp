@@ -1,7 +1,11 @@
 #include "app/runner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,9 +14,10 @@
 #include <sstream>
 #include <thread>
 
+#include "app/level_walk.h"
 #include "app/frames_report.h"
 #include "app/script.h"
-#include "app/state_trace.h"
+#include "app/stop_signal.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/backend/audio_sdl.h"
@@ -20,11 +25,13 @@
 #include "engine/backend/display.h"
 #include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/event.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/trace.h"
+#include "game/shell/GameState.h"
 #include "host/deep_link.h"
 #include "host/desktop_host.h"
 #include "host/scripted_host.h"
@@ -44,6 +51,8 @@ int usageError(const std::string& message) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::nullopt;  // a folder opens as an empty stream
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream out;
@@ -95,7 +104,7 @@ public:
 
     void step(int frames) {
         Director* d = Director::getInstance();
-        for (int i = 0; i < frames && !d->isEnding(); ++i) {
+        for (int i = 0; i < frames && !d->isEnding() && !StopSignals::stopRequested(); ++i) {
             if (frames_) frames_->runFrame(*d, backend_, kFrameSeconds);
             else d->mainLoop(kFrameSeconds);
         }
@@ -105,7 +114,7 @@ public:
         if (seconds > 0) step(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9)));
     }
 
-    void touch(int phase, double x, double y) {
+    void touch(TouchPhase phase, double x, double y) {
         Director* d = Director::getInstance();
         View* view = d->getOpenGLView();
         Vec2 design(static_cast<float>(x), static_cast<float>(y));
@@ -116,19 +125,19 @@ public:
     void drag(const ScriptCommand& c) {
         double x1 = c.numbers[0], y1 = c.numbers[1], x2 = c.numbers[2], y2 = c.numbers[3];
         int frames = std::max(1, static_cast<int>(std::ceil(c.numbers[4] / kFrameSeconds - 1e-9)));
-        touch(0, x1, y1);
+        touch(TouchPhase::Began, x1, y1);
         for (int k = 1; k <= frames; ++k) {
             double f = static_cast<double>(k) / frames;
-            touch(1, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+            touch(TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
         }
-        touch(2, x2, y2);
+        touch(TouchPhase::Ended, x2, y2);
     }
 
     void key() {
         Director* d = Director::getInstance();
-        d->queueKey(kBackKeyCode, true);
+        d->queueKey(kKeyBack, true);
         step(1);
-        d->queueKey(kBackKeyCode, false);
+        d->queueKey(kKeyBack, false);
         step(1);
     }
 
@@ -151,12 +160,12 @@ public:
         switch (c.kind) {
             case CommandKind::Wait: wait(c.numbers[0]); break;
             case CommandKind::Tap:
-                touch(0, c.numbers[0], c.numbers[1]);
-                touch(2, c.numbers[0], c.numbers[1]);
+                touch(TouchPhase::Began, c.numbers[0], c.numbers[1]);
+                touch(TouchPhase::Ended, c.numbers[0], c.numbers[1]);
                 break;
-            case CommandKind::Down: touch(0, c.numbers[0], c.numbers[1]); break;
-            case CommandKind::Move: touch(1, c.numbers[0], c.numbers[1]); break;
-            case CommandKind::Up: touch(2, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Down: touch(TouchPhase::Began, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Move: touch(TouchPhase::Moved, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Up: touch(TouchPhase::Ended, c.numbers[0], c.numbers[1]); break;
             case CommandKind::Drag: drag(c); break;
             case CommandKind::KeyBack: key(); break;
             case CommandKind::DeepLink: {
@@ -175,12 +184,25 @@ public:
             }
             case CommandKind::Background: snug::app::enterBackground(); break;
             case CommandKind::Foreground: snug::app::enterForeground(); break;
-            case CommandKind::State: traceGameState(); break;
+            case CommandKind::State: Record_Game_State(); break;
             case CommandKind::Shot: shot(c.text); break;
+            case CommandKind::Level: level(static_cast<int>(c.numbers[0])); break;
         }
     }
 
-    bool ended() const { return Director::getInstance()->isEnding(); }
+    // A `level N` that did not get there: the run stops and fails.
+    void level(int n) {
+        Level_Walk_Input input{[this](int frames) { step(frames); },
+                               [this](Vec2 at) {
+                                   touch(TouchPhase::Began, at.x, at.y);
+                                   touch(TouchPhase::Ended, at.x, at.y);
+                               },
+                               [this] { key(); }};
+        if (!Walk_To_Level(n, input)) failed_ = true;
+    }
+
+    bool ended() const { return Director::getInstance()->isEnding() || failed_ || StopSignals::stopRequested(); }
+    bool failed() const { return failed_; }
 
     void finish() {
         // An orderly shutdown flushes what the game set but did not flush itself.
@@ -198,7 +220,18 @@ private:
     const AppFactory& makeApp_;
     std::unique_ptr<Application> delegate_;
     std::unique_ptr<FramesReport> frames_;
+    bool failed_ = false;
 };
+
+// Why `dir` cannot hold the store and thumbnails (made when missing), or "" when it can.
+std::string dataDirProblem(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return ec.message();
+    if (!fs::is_directory(dir, ec)) return "not a folder";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
 
 std::string makeTempDataDir() {
     std::string pattern = (fs::temp_directory_path() / "snugglebrook-XXXXXX").string();
@@ -215,15 +248,19 @@ std::string desktopDataDir() {
 
 }  // namespace
 
-int runHeadless(const Options& options, const AppFactory& makeApp) {
+int runHeadless(const Options& given, const AppFactory& makeApp) {
+    const Options options = withAbsolutePaths(given, fs::current_path());
     // Everything that can be wrong with the command line is checked before the data folder is touched.
-    std::string scriptName = options.demo ? "demo" : options.scriptFile;
+    std::string scriptName = options.demo ? "demo" : given.scriptFile;
     std::string source;
     if (options.demo) {
         source = demoScript();
     } else if (!options.scriptFile.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(options.scriptFile, ec))
+            return usageError("script '" + given.scriptFile + "' is a folder, not a script file");
         auto text = readWholeFile(options.scriptFile);
-        if (!text) return usageError("cannot read script '" + options.scriptFile + "'");
+        if (!text) return usageError("cannot read script '" + given.scriptFile + "'");
         source = *text;
     }
     ScriptError scriptError;
@@ -242,12 +279,16 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
     if (!options.traceFile.empty()) {
         traceFile.reset(std::fopen(options.traceFile.c_str(), "w"));
-        if (!traceFile) return usageError("cannot write trace '" + options.traceFile + "'");
+        if (!traceFile) return usageError("cannot write trace '" + given.traceFile + "'");
     }
 
     bool tempData = options.dataDir.empty();
     std::string dataDir = tempData ? makeTempDataDir() : options.dataDir;
     if (dataDir.empty()) return usageError("cannot make a temporary data folder");
+
+    // Checked before anything is played: a game whose store cannot be written must not look fine.
+    if (std::string why = dataDirProblem(dataDir); !why.empty())
+        return usageError("cannot use data folder '" + given.dataDir + "': " + why);
 
     resetEngine();
     host::reset();
@@ -266,6 +307,7 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
     setWritablePath(dataDir);
     Store::shared().useFile();
 
+    StopSignals stopSignals;
     int code = 0;
     {
         HeadlessGame game(options, host, makeApp);
@@ -276,8 +318,13 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
                 if (game.ended()) break;
                 game.run(c);
             }
+            if (game.failed()) code = 1;
         }
         game.finish();
+    }
+    if (StopSignals::stopRequested()) {
+        log("runner: stopped by a signal; the store was flushed");
+        code = StopSignals::exitCode();
     }
     Trace::instance().setWriter(nullptr);
     host::reset();
@@ -288,11 +335,18 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
     return code;
 }
 
-int runWindow(const Options& options, const AppFactory& makeApp) {
+int runWindow(const Options& given, const AppFactory& makeApp) {
+    const Options options = withAbsolutePaths(given, fs::current_path());
     std::string assets = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
     if (!fs::is_directory(assets)) return usageError("assets folder '" + assets + "' does not exist");
+    // Without a display SDL would play in an invisible offscreen window for ever.
+    if (!Backend::hasDisplay())
+        return usageError("no display to open a window on; play headless with --headless --script FILE, or --demo");
     std::string dataDir = options.dataDir.empty() ? desktopDataDir() : options.dataDir;
+    if (std::string why = dataDirProblem(dataDir); !why.empty())
+        return usageError("cannot use data folder '" + dataDir + "': " + why);
 
+    StopSignals stopSignals;
     resetEngine();
     // A desktop session can run for hours and nothing reads its trace back: keep none in memory.
     Trace::instance().setKeepInMemory(false);
@@ -302,7 +356,7 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
     host::setCurrentTransport(desktop);
     if (options.seed) seedAllRandom(*options.seed);
     setAssetRoot(assets);
-    if (!setWritablePath(dataDir)) return usageError("cannot use data folder '" + dataDir + "'");
+    setWritablePath(dataDir);
     Store::shared().useFile();
     installSdlAudio();
 
@@ -322,6 +376,9 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
     bo.height = height;
     if (!backend.open(bo)) return usageError("cannot open a window");
     d->setRenderer(&backend);
+    // The privacy page and the promoted applications open in the user's browser.
+    setUrlLauncher(&Backend::openUrlInBrowser);
+    desktop->setOpensLinks(true);
 
     int code = 0;
     {
@@ -331,7 +388,7 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
         } else {
             if (!options.deepLink.empty()) host::deliverDeepLink(options.deepLink);
             auto last = std::chrono::steady_clock::now();
-            while (!d->isEnding() && backend.pumpEvents()) {
+            while (!d->isEnding() && !StopSignals::stopRequested() && backend.pumpEvents()) {
                 auto now = std::chrono::steady_clock::now();
                 double wall = std::chrono::duration<double>(now - last).count();
                 last = now;
@@ -346,8 +403,10 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
         d->setRenderer(nullptr);
         shutdownEngine();
     }
+    setUrlLauncher(nullptr);
     backend.close();
     host::reset();
+    if (StopSignals::stopRequested()) code = StopSignals::exitCode();
     return code;
 }
 

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
 
+#include "engine/backend/quiet_stderr.h"
 #include "engine/log.h"
 
 namespace snug {
@@ -205,13 +208,26 @@ std::unique_ptr<AudioBackend> createSdlAudioBackend() {
         log("audio: the audio device is already open");
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio device (%s); playing silently", SDL_GetError());
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for video: signals stay with the program
+    bool started = false, opened = false;
+    std::string why;
+    {
+        // The sound libraries underneath print screens of complaints on a machine without a sound
+        // card; the one line below says what matters.
+        backend::QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (started) {
+            Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+            opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        }
+        why = started ? Mix_GetError() : SDL_GetError();
+    }
+    if (!started) {
+        log("audio: no audio device (%s); playing silently", why.c_str());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the audio device (%s); playing silently", Mix_GetError());
+    if (!opened) {
+        log("audio: cannot open the audio device (%s); playing silently", why.c_str());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

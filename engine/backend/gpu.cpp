@@ -58,13 +58,14 @@ Gpu::~Gpu() {
         if (up.texture) SDL_DestroyTexture(up.texture);
 }
 
-void Gpu::beginScreen(float designWidth, float designHeight) {
+void Gpu::beginScreen(float designWidth, float designHeight, PixelBox box) {
     SDL_SetRenderTarget(renderer_, nullptr);
     onTarget_ = false;
     target_ = nullptr;
     SDL_GetRendererOutputSize(renderer_, &surfaceW_, &surfaceH_);
-    scaleX_ = designWidth > 0 ? float(surfaceW_) / designWidth : 1.0f;
-    scaleY_ = designHeight > 0 ? float(surfaceH_) / designHeight : 1.0f;
+    box_ = box.w > 0 && box.h > 0 ? SDL_Rect{box.x, box.y, box.w, box.h} : SDL_Rect{0, 0, surfaceW_, surfaceH_};
+    scaleX_ = designWidth > 0 ? float(box_.w) / designWidth : 1.0f;
+    scaleY_ = designHeight > 0 ? float(box_.h) / designHeight : 1.0f;
     unitsH_ = designHeight;
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -83,6 +84,7 @@ bool Gpu::beginTarget(const Texture* target) {
     surfaceH_ = target->height();
     scaleX_ = scaleY_ = 1.0f;
     unitsH_ = float(target->height());
+    box_ = {0, 0, surfaceW_, surfaceH_};
     SDL_RenderSetClipRect(renderer_, nullptr);
     return true;
 }
@@ -123,17 +125,26 @@ SDL_BlendMode Gpu::blendModeFor(BlendFunc blend, bool premultipliedSource) {
 }
 
 void Gpu::applyClip(const Rect* clip) {
+    const bool wholeSurface = box_.x == 0 && box_.y == 0 && box_.w == surfaceW_ && box_.h == surfaceH_;
     if (!clip) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        // A letterboxed screen keeps its bars clear of whatever lies beyond the design space.
+        SDL_RenderSetClipRect(renderer_, wholeSurface ? nullptr : &box_);
         return;
     }
-    float x0 = clip->getMinX() * scaleX_, x1 = clip->getMaxX() * scaleX_;
-    float top = (unitsH_ - clip->getMaxY()) * scaleY_, bottom = (unitsH_ - clip->getMinY()) * scaleY_;
+    float x0 = box_.x + clip->getMinX() * scaleX_, x1 = box_.x + clip->getMaxX() * scaleX_;
+    float top = box_.y + (unitsH_ - clip->getMaxY()) * scaleY_, bottom = box_.y + (unitsH_ - clip->getMinY()) * scaleY_;
+    // Far-off clip rectangles stay well inside int before rounding.
+    auto px = [](float v) { return int(std::lround(std::clamp(v, -1.0e8f, 1.0e8f))); };
     SDL_Rect r;
-    r.x = int(std::lround(x0));
-    r.y = int(std::lround(top));
-    r.w = std::max(0, int(std::lround(x1)) - r.x);
-    r.h = std::max(0, int(std::lround(bottom)) - r.y);
+    r.x = px(x0);
+    r.y = px(top);
+    r.w = std::max(0, px(x1) - r.x);
+    r.h = std::max(0, px(bottom) - r.y);
+    if (!wholeSurface) {
+        SDL_Rect inBox;
+        if (SDL_IntersectRect(&r, &box_, &inBox) == SDL_TRUE) r = inBox;
+        else r.w = r.h = 0;
+    }
     if (clip->isEmpty() || r.w == 0 || r.h == 0) {
         // SDL may treat an empty clip rect as "no clipping"; a one-pixel rect off the surface
         // clips everything.
@@ -160,8 +171,8 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     for (int i = 0; i < count; ++i) {
         const DrawVertex& v = vertices[i];
         SDL_Vertex& out = scratch_[size_t(i)];
-        out.position.x = v.x * scaleX_;
-        out.position.y = (unitsH_ - v.y) * scaleY_;
+        out.position.x = box_.x + v.x * scaleX_;
+        out.position.y = box_.y + (unitsH_ - v.y) * scaleY_;
         out.tex_coord.x = v.u;
         out.tex_coord.y = v.v;
         opaque = opaque && v.color.a == 255;
@@ -197,7 +208,7 @@ bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc b
     const bool brOnX = br.x == tr.x && br.y == bl.y, brOnY = br.x == bl.x && br.y == tr.y;
     const bool tlOnX = tl.x == bl.x && tl.y == tr.y, tlOnY = tl.x == tr.x && tl.y == bl.y;
     if (!((brOnX && tlOnX) || (brOnY && tlOnY))) return false;
-    const float unitsW = scaleX_ > 0 ? float(surfaceW_) / scaleX_ : 0;
+    const float unitsW = scaleX_ > 0 ? float(box_.w) / scaleX_ : 0;  // drawing stays inside the box
     if (std::min(bl.x, tr.x) > 0 || std::max(bl.x, tr.x) < unitsW) return false;
     if (std::min(bl.y, tr.y) > 0 || std::max(bl.y, tr.y) < unitsH_) return false;
     if (!texture) return true;

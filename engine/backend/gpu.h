@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backend/backend.h"
 #include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/texture.h"
@@ -25,8 +26,9 @@ public:
     Gpu(const Gpu&) = delete;
     Gpu& operator=(const Gpu&) = delete;
 
-    // Draw into the window's back buffer; the design space (units) is stretched over it exactly.
-    void beginScreen(float designWidth, float designHeight);
+    // Draw into the window's back buffer; the design space (units) is stretched exactly over `box`
+    // (pixels of the back buffer; all of it when empty), and nothing is drawn outside the box.
+    void beginScreen(float designWidth, float designHeight, PixelBox box = {});
     // Draw into a render target texture; one unit is one pixel.
     bool beginTarget(const Texture* target);
     // Fill the current surface (straight RGBA 0..1).
@@ -92,6 +94,7 @@ private:
     const Texture* target_ = nullptr;
     int surfaceW_ = 0, surfaceH_ = 0;     // pixels of the current surface
     float scaleX_ = 1, scaleY_ = 1;       // units to pixels
+    SDL_Rect box_ = {0, 0, 0, 0};         // where the units land on the surface
     float unitsH_ = 0;                    // height of the surface in units (for the y flip)
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;

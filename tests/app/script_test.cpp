@@ -21,6 +21,8 @@ TEST(ScriptParser, GoodLinesGiveTheirCommands) {
         {"move -5 1e2", CommandKind::Move, {-5, 100}, "", ""},
         {"up 0 0 # lift", CommandKind::Up, {0, 0}, "", ""},
         {"drag 10 20 300 400 0.5", CommandKind::Drag, {10, 20, 300, 400, 0.5}, "", ""},
+        {"wait 86400", CommandKind::Wait, {86400}, "", ""},
+        {"drag -1e6 1e6 0 0 0", CommandKind::Drag, {-1e6, 1e6, 0, 0, 0}, "", ""},
         {"key back", CommandKind::KeyBack, {}, "", ""},
         {"deeplink snugglebrook://open/dressup?x=1#frag", CommandKind::DeepLink, {},
          "snugglebrook://open/dressup?x=1#frag", ""},
@@ -32,6 +34,7 @@ TEST(ScriptParser, GoodLinesGiveTheirCommands) {
         {"foreground", CommandKind::Foreground, {}, "", ""},
         {"state", CommandKind::State, {}, "", ""},
         {"shot main_screen-1.v2", CommandKind::Shot, {}, "main_screen-1.v2", ""},
+        {"level 13", CommandKind::Level, {13}, "", ""},
     };
     for (const Case& c : cases) {
         ScriptError err;
@@ -53,7 +56,14 @@ TEST(ScriptParser, BadLinesReportLineTextAndExpectation) {
     };
     const Case cases[] = {
         {"wait", "wait SECONDS"},
-        {"wait -1", "wait SECONDS with SECONDS >= 0"},
+        {"wait -1", "wait SECONDS with 0 <= SECONDS <= 86400"},
+        {"wait 4e7", "wait SECONDS with 0 <= SECONDS <= 86400"},
+        {"wait 1e308", "wait SECONDS with 0 <= SECONDS <= 86400"},
+        {"drag 1 2 3 4 86401", "drag X1 Y1 X2 Y2 SECONDS with 0 <= SECONDS"},
+        {"drag 1 2 3 4 -0.5", "drag X1 Y1 X2 Y2 SECONDS with 0 <= SECONDS"},
+        {"drag 1e7 2 3 4 1", "drag X1 Y1 X2 Y2 SECONDS with coordinates"},
+        {"tap 1 -2e6", "tap X Y with coordinates"},
+        {"move 3e9 1", "move X Y with coordinates"},
         {"wait 1 2", "wait SECONDS"},
         {"wait nan", "wait SECONDS"},
         {"tap 1", "tap X Y"},
@@ -67,6 +77,10 @@ TEST(ScriptParser, BadLinesReportLineTextAndExpectation) {
         {"shot a b", "shot NAME"},
         {"jump 1 2", "a command"},
         {"state now", "state"},
+        {"level", "level N"},
+        {"level 0", "level N with N a level from 1 to 13"},
+        {"level 14", "level N with N a level from 1 to 13"},
+        {"level 2.5", "level N with N a level from 1 to 13"},
     };
     for (const Case& c : cases) {
         std::string source = "# header\nwait 1\n" + std::string(c.line) + "\n";

@@ -120,6 +120,21 @@ TEST_F(ParticleTest, HostileNumbersAreClampedOrIgnored) {
     EXPECT_FLOAT_EQ(c.speed.value, 0.0f);
 }
 
+TEST_F(ParticleTest, NumbersBeyondTheFloatRangeKeepTheirDefaults) {
+    write("Far.plist", plistOf({{"maxRadiusVariance", "1.0e39"},
+                                {"speed", "-3.5e38"},
+                                {"startColorRed", "1.0e300"},
+                                {"gravityx", "s:1e39"},
+                                {"duration", "3.0e38"}}));
+    ParticleConfig c;
+    ASSERT_TRUE(loadParticleConfig("Far.plist", c));
+    EXPECT_FLOAT_EQ(c.startRadius.variance, 0.0f);
+    EXPECT_FLOAT_EQ(c.speed.value, 0.0f);
+    EXPECT_FLOAT_EQ(c.startColor.r, ParticleConfig{}.startColor.r);
+    EXPECT_FLOAT_EQ(c.gravity.x, 0.0f);
+    EXPECT_FLOAT_EQ(c.duration, 3.0e38f);  // inside the range: taken as it is
+}
+
 TEST_F(ParticleTest, EachFileIsParsedOnceAndAFileThatAppearsLaterIsFound) {
     write("Burst.plist", plistOf({{"maxParticles", "12"}, {"duration", "0.5"}}));
     ParticleSystem* first = ParticleSystem::create("Burst.plist");

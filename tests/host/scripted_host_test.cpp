@@ -77,15 +77,24 @@ TEST_F(ScriptedHostTest, ListAnswersSuccessiveCallsAndRepeatsTheLast) {
 
 TEST_F(ScriptedHostTest, InvalidJsonIsRejectedWithAReasonAndKeepsTheAnswers) {
     host->setText("CheckConsent", "NO");
-    for (const char* bad : {"{", "[1, 2]", "\"YES\"", "{\"a\": }", ""}) {
-        SCOPED_TRACE(bad);
+    // 100,000 nested brackets: a document that deep would overflow the stack when copied.
+    const std::string deep = "{\"getreward\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string bad[] = {"{", "[1, 2]", "\"YES\"", "{\"a\": }", "", "{\"getreward\": 1e400}",
+                               "{\"getreward\": -1e999}", deep};
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text.substr(0, 40));
         std::string error;
-        EXPECT_FALSE(host->loadJson(bad, &error));
+        EXPECT_FALSE(host->loadJson(text, &error));
         EXPECT_FALSE(error.empty());
+        EXPECT_LT(error.size(), 200u);
     }
     std::string error;
     EXPECT_FALSE(host->setAnswerJson("CheckConsent", "YES", &error));  // bare word: not JSON
     EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(host->setAnswerJson("CheckConsent", "1e400", &error));
+    EXPECT_FALSE(host->setAnswerJson("CheckConsent", std::string(50, '[') + std::string(50, ']'), &error));
+    // Brackets inside strings are text, however many.
+    EXPECT_TRUE(host->setAnswerJson("Screen_View_Name", "\"" + std::string(1000, '[') + "\\\"\"", &error));
     EXPECT_EQ(call(kClass, "CheckConsent", "()Ljava/lang/String;").text, "NO");
 }
 
@@ -135,6 +144,38 @@ TEST_F(ScriptedHostTest, RecordsEveryCallAndTracesIt) {
     EXPECT_EQ(events[1].toJsonLine(),
               R"({"t":0.0000,"ev":"host","method":"Screen_View_Name","arg":"Main_View","answer":null,"found":true})");
     EXPECT_EQ(events[2].toJsonLine(), R"({"t":0.0000,"ev":"host","method":"Review_Popup","answer":null,"found":false})");
+}
+
+TEST_F(ScriptedHostTest, ALongRunKeepsCountsARecentWindowAndCutAnswers) {
+    // A long answer polled every frame must not be copied whole into the record or the trace.
+    const std::string huge = std::string(200000, 'x');
+    host->setText("getreward", huge);
+    const int polls = static_cast<int>(ScriptedHost::kKeptCalls) + 500;
+    for (int i = 0; i < polls; ++i) EXPECT_EQ(call(kClass, "getreward", "()Ljava/lang/String;").text.size(), huge.size());
+    call(kClass, "Review_Popup", "()V");
+
+    EXPECT_EQ(host->callCount("getreward"), polls);
+    auto calls = host->calls();
+    ASSERT_EQ(calls.size(), ScriptedHost::kKeptCalls);
+    EXPECT_EQ(calls.back().method, "Review_Popup");
+    EXPECT_LE(calls.front().result.text.size(), ScriptedHost::kKeptAnswerBytes + 3);
+
+    auto events = Trace::instance().ofKind("host");
+    ASSERT_FALSE(events.empty());
+    std::string line = events.front().toJsonLine();
+    EXPECT_LT(line.size(), 400u);
+    EXPECT_NE(line.find(R"("answer_bytes":200000)"), std::string::npos) << line;
+
+    host->clearCalls();
+    EXPECT_EQ(host->callCount("getreward"), 0);
+    EXPECT_TRUE(host->calls().empty());
+}
+
+TEST(HostText, CutKeepsWholeCharacters) {
+    EXPECT_EQ(cutText("short", 10), "short");
+    EXPECT_EQ(cutText("abcdef", 3), "abc...");
+    EXPECT_EQ(cutText("ab\xc3\xa9z", 3), "ab...");  // the two bytes of an e-acute stay together
+    EXPECT_EQ(cutText("ab\xc3\xa9z", 4), "ab\xc3\xa9...");
 }
 
 TEST_F(ScriptedHostTest, RewardRequestGrantsTheDesktopRewardEvenWhenTheRequestIsScripted) {

@@ -1,4 +1,5 @@
-#include "game/shell/SceneRegistry.h"
+// The rows of the scene catalogue: the one place that knows every screen and activity.
+#include "game/shell/Scene_Catalogue.h"
 
 #include <array>
 
