@@ -150,8 +150,8 @@ private:
     DrawList last_;
     bool lastValid_ = false;
     bool mouseDown_ = false;
-    size_t drawnTriangles_ = 0;
     bool fitLocked_ = false;
+    size_t drawnTriangles_ = 0;
 };
 
 }  // namespace snug
