@@ -49,8 +49,6 @@ struct State {
     std::vector<std::thread> workers;
     bool stop = false;
 
-    ~State() { stopWorker(); }
-
     void stopWorker() {
         {
             std::lock_guard lock(mutex);
@@ -64,9 +62,11 @@ struct State {
     }
 };
 
+// Never destroyed: textures held by other statics are freed at exit and still report here, and a
+// worker may be mid-decode when the process ends.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 std::optional<DecodedImage> decodeNow(ImageDecoder decoder, const std::string& path) {
