@@ -6,6 +6,7 @@
 #include "engine/node.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
+#include "game/colouring/ColorPage_View.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -34,7 +35,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {9, "Dream_View", &placeholder<9>, true},
     {10, "PlayGround", &placeholder<10>, true},
     {11, "Picnic_View", &placeholder<11>, true},
-    {12, "ColorPage_View", &placeholder<12>, true},
+    {12, "ColorPage_View", &ColorPage_View::createScene, false},
     {13, "New_Dressup_View", &placeholder<13>, true},
 }};
 
