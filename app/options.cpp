@@ -16,6 +16,19 @@ bool parseSize(const std::string& text, int& w, int& h) {
     return parse(text.data(), text.data() + x, w) && parse(text.data() + x + 1, text.data() + text.size(), h);
 }
 
+struct Valued {
+    const char* name;
+    std::string Options::*field;
+    bool isPath;
+};
+
+const Valued kValued[] = {
+    {"--data-dir", &Options::dataDir, true},   {"--assets", &Options::assetsDir, true},
+    {"--host", &Options::hostFile, true},      {"--script", &Options::scriptFile, true},
+    {"--trace", &Options::traceFile, true},    {"--shots", &Options::shotsDir, true},
+    {"--frames-report", &Options::framesReport, true}, {"--deeplink", &Options::deepLink, false},
+};
+
 bool parseSeed(const std::string& text, uint32_t& seed) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
     return ec == std::errc() && p == text.data() + text.size() && !text.empty();
@@ -29,16 +42,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         if (error) *error = std::move(message);
         return std::nullopt;
     };
-    struct Valued {
-        const char* name;
-        std::string Options::*field;
-    };
-    const Valued valued[] = {
-        {"--data-dir", &Options::dataDir},   {"--assets", &Options::assetsDir},
-        {"--host", &Options::hostFile},      {"--script", &Options::scriptFile},
-        {"--trace", &Options::traceFile},    {"--shots", &Options::shotsDir},
-        {"--frames-report", &Options::framesReport}, {"--deeplink", &Options::deepLink},
-    };
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -47,7 +50,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         if (a == "--help" || a == "-h") { o.help = true; continue; }
 
         bool matched = false;
-        for (const Valued& v : valued) {
+        for (const Valued& v : kValued) {
             if (a != v.name) continue;
             if (i + 1 >= args.size()) return fail(std::string("option ") + v.name + " needs a value");
             o.*(v.field) = args[++i];
@@ -73,6 +76,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.demo && !o.scriptFile.empty()) return fail("--demo and --script cannot be used together");
     return o;
+}
+
+Options withAbsolutePaths(Options options, const std::filesystem::path& workingDir) {
+    for (const Valued& v : kValued) {
+        std::string& value = options.*(v.field);
+        if (v.isPath && !value.empty()) value = (workingDir / value).lexically_normal().string();
+    }
+    return options;
 }
 
 std::string usageText() {

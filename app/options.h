@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ struct Options {
 
 // Parse argv (without argv[0]). On misuse returns nothing and sets `error` to one line.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string* error);
+
+// The options with every path option (--data-dir, --assets, --host, --script, --trace, --shots,
+// --frames-report) resolved against `workingDir`, as a command line's user expects: the game later
+// resolves relative names against its data folder instead. Absolute paths stay as they are.
+Options withAbsolutePaths(Options options, const std::filesystem::path& workingDir);
 
 // The usage text printed by --help.
 std::string usageText();

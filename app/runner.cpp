@@ -1,7 +1,11 @@
 #include "app/runner.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +16,7 @@
 
 #include "app/script.h"
 #include "app/state_trace.h"
+#include "app/stop_signal.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/backend/audio_sdl.h"
@@ -43,6 +48,8 @@ int usageError(const std::string& message) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::nullopt;  // a folder opens as an empty stream
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream out;
@@ -131,7 +138,7 @@ public:
 
     void step(int frames) {
         Director* d = Director::getInstance();
-        for (int i = 0; i < frames && !d->isEnding(); ++i) {
+        for (int i = 0; i < frames && !d->isEnding() && !StopSignals::stopRequested(); ++i) {
             auto t0 = std::chrono::steady_clock::now();
             d->mainLoop(kFrameSeconds);
             if (frames_) {
@@ -222,7 +229,7 @@ public:
         }
     }
 
-    bool ended() const { return Director::getInstance()->isEnding(); }
+    bool ended() const { return Director::getInstance()->isEnding() || StopSignals::stopRequested(); }
 
     void finish() {
         // An orderly shutdown flushes what the game set but did not flush itself.
@@ -243,6 +250,16 @@ private:
     std::FILE* frames_ = nullptr;
 };
 
+// Why `dir` cannot hold the store and thumbnails (made when missing), or "" when it can.
+std::string dataDirProblem(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return ec.message();
+    if (!fs::is_directory(dir, ec)) return "not a folder";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
 std::string makeTempDataDir() {
     std::string pattern = (fs::temp_directory_path() / "snugglebrook-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return {};
@@ -258,15 +275,19 @@ std::string desktopDataDir() {
 
 }  // namespace
 
-int runHeadless(const Options& options, const AppFactory& makeApp) {
+int runHeadless(const Options& given, const AppFactory& makeApp) {
+    const Options options = withAbsolutePaths(given, fs::current_path());
     // Everything that can be wrong with the command line is checked before the data folder is touched.
-    std::string scriptName = options.demo ? "demo" : options.scriptFile;
+    std::string scriptName = options.demo ? "demo" : given.scriptFile;
     std::string source;
     if (options.demo) {
         source = demoScript();
     } else if (!options.scriptFile.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(options.scriptFile, ec))
+            return usageError("script '" + given.scriptFile + "' is a folder, not a script file");
         auto text = readWholeFile(options.scriptFile);
-        if (!text) return usageError("cannot read script '" + options.scriptFile + "'");
+        if (!text) return usageError("cannot read script '" + given.scriptFile + "'");
         source = *text;
     }
     ScriptError scriptError;
@@ -285,12 +306,16 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
     if (!options.traceFile.empty()) {
         traceFile.reset(std::fopen(options.traceFile.c_str(), "w"));
-        if (!traceFile) return usageError("cannot write trace '" + options.traceFile + "'");
+        if (!traceFile) return usageError("cannot write trace '" + given.traceFile + "'");
     }
 
     bool tempData = options.dataDir.empty();
     std::string dataDir = tempData ? makeTempDataDir() : options.dataDir;
     if (dataDir.empty()) return usageError("cannot make a temporary data folder");
+
+    // Checked before anything is played: a game whose store cannot be written must not look fine.
+    if (std::string why = dataDirProblem(dataDir); !why.empty())
+        return usageError("cannot use data folder '" + given.dataDir + "': " + why);
 
     resetEngine();
     host::reset();
@@ -309,6 +334,7 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
     setWritablePath(dataDir);
     Store::shared().useFile();
 
+    StopSignals stopSignals;
     int code = 0;
     {
         HeadlessGame game(options, host, makeApp);
@@ -322,6 +348,10 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
         }
         game.finish();
     }
+    if (StopSignals::stopRequested()) {
+        log("runner: stopped by a signal; the store was flushed");
+        code = StopSignals::exitCode();
+    }
     Trace::instance().setWriter(nullptr);
     host::reset();
     if (tempData) {
@@ -331,11 +361,15 @@ int runHeadless(const Options& options, const AppFactory& makeApp) {
     return code;
 }
 
-int runWindow(const Options& options, const AppFactory& makeApp) {
+int runWindow(const Options& given, const AppFactory& makeApp) {
+    const Options options = withAbsolutePaths(given, fs::current_path());
     std::string assets = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
     if (!fs::is_directory(assets)) return usageError("assets folder '" + assets + "' does not exist");
     std::string dataDir = options.dataDir.empty() ? desktopDataDir() : options.dataDir;
+    if (std::string why = dataDirProblem(dataDir); !why.empty())
+        return usageError("cannot use data folder '" + dataDir + "': " + why);
 
+    StopSignals stopSignals;
     resetEngine();
     // A desktop session can run for hours and nothing reads its trace back: keep none in memory.
     Trace::instance().setKeepInMemory(false);
@@ -345,7 +379,7 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
     host::setCurrentTransport(desktop);
     if (options.seed) seedAllRandom(*options.seed);
     setAssetRoot(assets);
-    if (!setWritablePath(dataDir)) return usageError("cannot use data folder '" + dataDir + "'");
+    setWritablePath(dataDir);
     Store::shared().useFile();
     installSdlAudio();
 
@@ -374,7 +408,7 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
         } else {
             if (!options.deepLink.empty()) host::deliverDeepLink(options.deepLink);
             auto last = std::chrono::steady_clock::now();
-            while (!d->isEnding() && backend.pumpEvents()) {
+            while (!d->isEnding() && !StopSignals::stopRequested() && backend.pumpEvents()) {
                 auto now = std::chrono::steady_clock::now();
                 double wall = std::chrono::duration<double>(now - last).count();
                 last = now;
@@ -391,6 +425,7 @@ int runWindow(const Options& options, const AppFactory& makeApp) {
     }
     backend.close();
     host::reset();
+    if (StopSignals::stopRequested()) code = StopSignals::exitCode();
     return code;
 }
 

@@ -51,6 +51,24 @@ constexpr Shape kShapes[] = {
     {"state", CommandKind::State, 0, "state"},
 };
 
+// Every number is bounded, so that turning it into frames or window pixels stays well inside an
+// int: a day of game time, and coordinates far beyond any screen.
+constexpr double kMaxSeconds = 86400;
+constexpr double kMaxCoordinate = 1e6;
+
+// The seconds are the last number of wait and drag; every other number is a coordinate.
+std::string checkRanges(const Shape& shape, const std::vector<double>& numbers) {
+    bool timed = shape.kind == CommandKind::Wait || shape.kind == CommandKind::Drag;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        bool seconds = timed && i + 1 == numbers.size();
+        if (seconds && !(numbers[i] >= 0 && numbers[i] <= kMaxSeconds))
+            return std::string(shape.expected) + " with 0 <= SECONDS <= 86400";
+        if (!seconds && !(std::fabs(numbers[i]) <= kMaxCoordinate))
+            return std::string(shape.expected) + " with coordinates from -1000000 to 1000000";
+    }
+    return {};
+}
+
 constexpr const char* kCommandList =
     "a command (wait, tap, down, move, up, drag, key, deeplink, host, background, foreground, state, shot)";
 
@@ -68,10 +86,7 @@ std::string parseLine(std::string_view body, ScriptCommand& cmd) {
             cmd.numbers.push_back(*n);
         }
         if (!rest.empty()) return shape.expected;
-        if ((cmd.kind == CommandKind::Wait && cmd.numbers[0] < 0) ||
-            (cmd.kind == CommandKind::Drag && cmd.numbers[4] < 0))
-            return std::string(shape.expected) + " with SECONDS >= 0";
-        return {};
+        return checkRanges(shape, cmd.numbers);
     }
     if (word == "key") {
         cmd.kind = CommandKind::KeyBack;

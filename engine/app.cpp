@@ -97,6 +97,11 @@ void runOnMainThread(std::function<void()> fn) {
 
 namespace mainthread {
 void drain() {
+    {
+        // The common frame has nothing posted; a deque allocates even when empty, so look first.
+        std::lock_guard lock(queueMutex());
+        if (queue().empty()) return;
+    }
     std::deque<std::function<void()>> now;
     {
         std::lock_guard lock(queueMutex());

@@ -199,6 +199,7 @@ void Director::exitScene(Scene* s, bool destroy) {
     if (destroy) {
         s->cleanup();
         s->releaseLater();
+        sceneReleased_ = true;
     }
 }
 
@@ -251,6 +252,7 @@ void Director::applyRequest() {
                 stack_.erase(stack_.begin());
                 covered->cleanup();
                 covered->releaseLater();
+                sceneReleased_ = true;
             }
             [[fallthrough]];
         case RequestKind::Replace:
@@ -289,6 +291,7 @@ void Director::finishTransition() {
     if (!t.push) {
         t.outgoing->cleanup();
         t.outgoing->releaseLater();
+        sceneReleased_ = true;
     }
     dispatcher_->setEnabled(true);
     Trace::instance().record("transition_end", {{"name", t.incoming->traceName()}});
@@ -358,7 +361,12 @@ void Director::mainLoopMeasured(double wallDt) {
     mainLoop(dt);
 }
 
-void Director::endPhase() { pool::drainDeferred(); }
+void Director::endPhase() {
+    pool::drainDeferred();
+    if (!sceneReleased_) return;
+    sceneReleased_ = false;
+    for (size_t i = 0; i < sceneReleasedHooks_.size(); ++i) sceneReleasedHooks_[i]();
+}
 
 void Director::mainLoop(double dt) {
     if (!animating_) return;
@@ -407,11 +415,16 @@ void Director::addEngineUpdateHook(std::function<void(double)> hook) {
     if (hook) engineHooks_.push_back(std::move(hook));
 }
 
+void Director::addSceneReleasedHook(std::function<void()> hook) {
+    if (hook) sceneReleasedHooks_.push_back(std::move(hook));
+}
+
 void Director::queueTouch(int phase, int id, Vec2 px) { input_.push_back({false, phase, id, px, 0, false}); }
 
 void Director::queueKey(int code, bool pressed) { input_.push_back({true, 0, 0, {}, code, pressed}); }
 
 void Director::dispatchInput() {
+    if (input_.empty()) return;  // the common frame; a deque allocates even when empty
     std::deque<InputEvent> now;
     now.swap(input_);
     for (const InputEvent& e : now) {

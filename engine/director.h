@@ -176,6 +176,9 @@ public:
     // Module-wide per-frame work run at the start of the update phase, before node updates, in
     // registration order (audio ends one-shots here). resetEngine() registers the modules' hooks.
     void addEngineUpdateHook(std::function<void(double dt)> hook);
+    // Module-wide work run once a destroyed scene has been freed (after the phase that destroyed
+    // it), in registration order: caches let go of what only that scene used.
+    void addSceneReleasedHook(std::function<void()> hook);
 
     // Input as the platform delivers it (view pixels), queued and dispatched in phase 2.
     void queueTouch(int phase, int id, Vec2 viewPixels);  // phase: 0 began, 1 moved, 2 ended, 3 cancelled
@@ -244,6 +247,8 @@ private:
     uint64_t requestFrame_ = 0;
     std::deque<InputEvent> input_;
     std::vector<std::function<void(double)>> engineHooks_;
+    std::vector<std::function<void()>> sceneReleasedHooks_;
+    bool sceneReleased_ = false;  // a scene was destroyed in the current phase
     std::unique_ptr<EventDispatcher> dispatcher_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

@@ -18,6 +18,7 @@ namespace detail {
 void connectModules(Director& director) {
     app::setAudioLifecycleHooks([] { audio().enterBackground(); }, [] { audio().enterForeground(); });
     director.addEngineUpdateHook([](double dt) { audio().update(dt); });
+    director.addSceneReleasedHook([] { TextureCache::instance().releaseUnused(); });
 }
 }  // namespace detail
 

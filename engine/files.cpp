@@ -35,6 +35,10 @@ FilesState& state() {
     return s;
 }
 
+// Outlives resets on purpose: caches compare it, and a reset must never make an old value current.
+uint64_t gGeneration = 1;
+void changed() { ++gGeneration; }
+
 bool isAbsolute(std::string_view p) { return !p.empty() && p.front() == '/'; }
 
 std::string joinPath(const std::string& dir, std::string_view name) {
@@ -142,11 +146,19 @@ std::string replaceFile(const std::string& target, std::string_view bytes) {
 
 // ---- Search paths ------------------------------------------------------------------------------
 
-void setAssetRoot(std::string dir) { state().assetRoot = std::move(dir); }
+void setAssetRoot(std::string dir) {
+    state().assetRoot = std::move(dir);
+    changed();
+}
 
 const std::string& assetRoot() { return state().assetRoot; }
 
-void addSearchPath(std::string dir) { state().extraPaths.push_back(std::move(dir)); }
+void addSearchPath(std::string dir) {
+    state().extraPaths.push_back(std::move(dir));
+    changed();
+}
+
+uint64_t filesGeneration() { return gGeneration; }
 
 std::vector<std::string> searchPaths() {
     const auto& s = state();
@@ -266,6 +278,7 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes) {
         log("files: writing '%s' failed, old file kept: %s", target.c_str(), error.c_str());
         return false;
     }
+    changed();
     Trace::instance().record("file", {{"path", tracePathFor(target)}});
     return true;
 }
@@ -290,9 +303,13 @@ int removeStaleTempFiles(std::string_view path) {
 
 void setMissingFiles(std::vector<std::string> names) {
     state().missing = std::set<std::string, std::less<>>(names.begin(), names.end());
+    changed();
 }
 
-void addMissingFile(std::string name) { state().missing.insert(std::move(name)); }
+void addMissingFile(std::string name) {
+    state().missing.insert(std::move(name));
+    changed();
+}
 
 void setWriteHook(WriteHook hook) { state().hook = std::move(hook); }
 
@@ -303,6 +320,7 @@ void resetFiles() {
         fs::remove_all(s.writable, ec);
     }
     s = FilesState{};
+    changed();
 }
 
 }  // namespace snug

@@ -26,6 +26,9 @@ const std::string& assetRoot();
 void addSearchPath(std::string dir);
 // The folders searched, in order, as full paths (the asset root first).
 std::vector<std::string> searchPaths();
+// Rises whenever a name may resolve differently: search paths, the missing set, a reset, or a
+// file written. Caches of resolved names compare it instead of asking the file system each time.
+uint64_t filesGeneration();
 
 // ---- Lookup and reading ------------------------------------------------------------------------
 

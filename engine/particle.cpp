@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/trace.h"
@@ -16,6 +18,29 @@ uint32_t gCreated = 0;
 
 constexpr double kEpsilon = 1e-6;
 
+// Parsed emitter files by name: scenes make the same burst again and again, and reading and
+// parsing the property list each time is the costly part. Valid while the files' generation holds.
+struct ConfigCache {
+    std::map<std::string, ParticleConfig, std::less<>> byName;
+    uint64_t generation = 0;
+};
+ConfigCache& configCache() {
+    static ConfigCache cache;
+    return cache;
+}
+
+const ParticleConfig* cachedConfig(const std::string& file) {
+    ConfigCache& cache = configCache();
+    if (cache.generation != filesGeneration()) {
+        cache.byName.clear();
+        cache.generation = filesGeneration();
+    }
+    if (auto it = cache.byName.find(file); it != cache.byName.end()) return &it->second;
+    ParticleConfig config;
+    if (!loadParticleConfig(file, config)) return nullptr;  // not kept: the file may still appear
+    return &cache.byName.emplace(file, std::move(config)).first->second;
+}
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Color4F addScaled(const Color4F& a, const Color4F& b, float s) {
@@ -27,13 +52,13 @@ Color4F addScaled(const Color4F& a, const Color4F& b, float s) {
 // ---- System
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    ParticleConfig config;
-    if (!loadParticleConfig(plistFile, config)) {
+    const ParticleConfig* config = cachedConfig(plistFile);
+    if (!config) {
         // Missing or unreadable: the caller gets no system and the game carries on without it.
         traceMissing(plistFile, "particle");
         return nullptr;
     }
-    return createWithConfig(config);
+    return createWithConfig(*config);
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
@@ -230,6 +255,7 @@ void setParticleSeed(uint32_t seed) { gBaseSeed = seed; }
 void resetParticles() {
     gBaseSeed = 1;
     gCreated = 0;
+    configCache() = ConfigCache{};
 }
 
 }  // namespace snug

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -98,14 +99,16 @@ bool blendFactorOf(double gl, BlendFactor& out) {
     return false;
 }
 
-// A finite number under `key`, or false (absent, not a number, or not finite: logged).
+// A number under `key` that a float can hold, or false (absent, not a number, not finite, or
+// beyond the float range: logged). Every value ends up in a float, and narrowing a double beyond
+// that range is undefined.
 bool readNumber(const PlistValue& dict, std::string_view key, std::string_view origin, double& out) {
     if (!dict.has(key)) return false;
     const PlistValue& v = dict[key];
     double d = v.asReal(std::nan(""));
-    if (!std::isfinite(d)) {
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
         std::string k(key), o(origin);
-        log("particles: %s: '%s' is not a number, default kept", o.c_str(), k.c_str());
+        log("particles: %s: '%s' is not a number a float can hold, default kept", o.c_str(), k.c_str());
         return false;
     }
     out = d;

@@ -89,35 +89,67 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture* TextureCache::load(std::string_view name) {
+    if (namesGeneration_ != filesGeneration()) {
+        names_.clear();
+        namesGeneration_ = filesGeneration();
+    }
+    if (auto known = names_.find(name); known != names_.end()) return known->second;
     std::string path = resolveImage(name);
     if (path.empty()) {
         traceMissing(name, "texture");
         return nullptr;
     }
-    if (auto hit = find(path)) return hit;
-    int w = 0, h = 0;
-    if (!readPngSize(path, w, h)) {
-        log("texture: %s is not a readable PNG", path.c_str());
-        traceMissing(name, "texture");
-        return nullptr;
+    Texture* texture = find(path);
+    if (!texture) {
+        int w = 0, h = 0;
+        if (!readPngSize(path, w, h)) {
+            log("texture: %s is not a readable PNG", path.c_str());
+            traceMissing(name, "texture");
+            return nullptr;
+        }
+        texture = Texture::createFromFile(path, w, h);
+        entries_.emplace(path, TexturePtr(texture));
     }
-    Texture* texture = Texture::createFromFile(path, w, h);
-    entries_.emplace(path, TexturePtr(texture));
+    names_.emplace(std::string(name), texture);
     return texture;
 }
 
 Texture* TextureCache::find(std::string_view fullPath) const {
-    auto it = entries_.find(std::string(fullPath));
+    auto it = entries_.find(fullPath);
     return it == entries_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::remove(std::string_view key) {
-    entries_.erase(std::string(key));
-    std::string path = resolveImage(key);
-    if (!path.empty()) entries_.erase(path);
+void TextureCache::forgetNamesOf(const Texture* texture) {
+    std::erase_if(names_, [texture](const auto& entry) { return entry.second == texture; });
 }
 
-void TextureCache::clear() { entries_.clear(); }
+void TextureCache::remove(std::string_view key) {
+    for (const std::string& path : {std::string(key), resolveImage(key)}) {
+        auto it = entries_.find(path);
+        if (it == entries_.end()) continue;
+        forgetNamesOf(it->second.get());
+        entries_.erase(it);
+    }
+}
+
+void TextureCache::clear() {
+    names_.clear();
+    entries_.clear();
+}
+
+size_t TextureCache::releaseUnused() {
+    size_t released = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second->getReferenceCount() > 1) {
+            ++it;
+            continue;
+        }
+        forgetNamesOf(it->second.get());
+        it = entries_.erase(it);
+        ++released;
+    }
+    return released;
+}
 
 size_t TextureCache::size() const { return entries_.size(); }
 

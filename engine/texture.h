@@ -90,12 +90,27 @@ public:
     void remove(std::string_view key);
     // Drop every entry.
     void clear();
+    // Drop the entries nobody but the cache holds any more (a replaced scene's images), so their
+    // pixels and uploads go; returns how many. The next load of such an image reads it again.
+    size_t releaseUnused();
     // Number of cached entries.
     size_t size() const;
 
 private:
     TextureCache() = default;
-    std::unordered_map<std::string, TexturePtr> entries_;
+    void forgetNamesOf(const Texture* texture);
+
+    // Transparent hashing: lookups by string_view build no string.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Map = std::unordered_map<std::string, TexturePtr, Hash, std::equal_to<>>;
+    Map entries_;
+    // Names already resolved to a cached texture, valid while the files' generation holds: a hit
+    // needs no path resolution and no file-system call.
+    std::unordered_map<std::string, Texture*, Hash, std::equal_to<>> names_;
+    uint64_t namesGeneration_ = 0;
 };
 
 // Forget every cached texture (part of the engine-wide reset).

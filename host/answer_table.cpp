@@ -11,11 +11,40 @@ std::string argKey(const HostArg& arg) {
     return {};
 }
 
+// Answers nest a few levels at most (a list of per-argument objects); copying and destroying a
+// deeper document recurses once per level, so a hostile file could overflow the stack.
+constexpr int kMaxNesting = 32;
+
+// Whether brackets outside strings nest deeper than kMaxNesting. Checked before parsing, so that
+// a deep document is never built; a malformed text the parser refuses anyway may pass.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 bool parseJson(std::string_view text, nlohmann::json* out, std::string* error) {
+    if (nestsTooDeep(text)) {
+        if (error) *error = "JSON nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
+    }
     try {
         *out = nlohmann::json::parse(text.begin(), text.end());
         return true;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // malformed, or a number beyond a double's range
         if (error) *error = e.what();
         return false;
     }

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
 
 #include "engine/log.h"
 
@@ -198,6 +202,29 @@ private:
     std::vector<SoundId> ended_;  // ended outside update (unloaded, or their channel reused)
 };
 
+// While alive, whatever is written to the process's stderr is dropped.
+class Quiet_Stderr {
+public:
+    Quiet_Stderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~Quiet_Stderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    Quiet_Stderr(const Quiet_Stderr&) = delete;
+    Quiet_Stderr& operator=(const Quiet_Stderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> createSdlAudioBackend() {
@@ -205,13 +232,26 @@ std::unique_ptr<AudioBackend> createSdlAudioBackend() {
         log("audio: the audio device is already open");
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio device (%s); playing silently", SDL_GetError());
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for video: signals stay with the program
+    bool started = false, opened = false;
+    std::string why;
+    {
+        // The sound libraries underneath print screens of complaints on a machine without a sound
+        // card; the one line below says what matters.
+        Quiet_Stderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (started) {
+            Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+            opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        }
+        why = started ? Mix_GetError() : SDL_GetError();
+    }
+    if (!started) {
+        log("audio: no audio device (%s); playing silently", why.c_str());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the audio device (%s); playing silently", Mix_GetError());
+    if (!opened) {
+        log("audio: cannot open the audio device (%s); playing silently", why.c_str());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -50,6 +50,9 @@ bool Backend::createRenderer(bool allowSoftware) {
 
 bool Backend::startVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // SIGINT and SIGTERM stay with the program, which ends the orderly way in every mode; SDL
+    // would turn them into a quit event that a headless loop never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("backend: SDL video cannot start: %s", SDL_GetError());
         return false;

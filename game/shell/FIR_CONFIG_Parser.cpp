@@ -28,8 +28,9 @@ void Split_Byte(std::string* tokens, int& index, char c) {
     }
 }
 
+// An order entry counts as the integer it begins with: "12_" is level 12, like "12".
 std::optional<int> Token_Level(const std::string& token) {
-    return Read_Int(Trim_Blanks(token));
+    return Read_Leading_Int(token);
 }
 }  // namespace
 
@@ -60,7 +61,7 @@ void FIR_CONFIG_Parser::Firebase_Init() {
 void FIR_CONFIG_Parser::Read_Interval() {
     std::string text = BridgeClass::Show_Level_No(kIntervalIndex);
     if (text.empty()) return;
-    if (auto seconds = Read_Float(text)) {
+    if (auto seconds = Read_Leading_Float(text)) {
         Full_AD_Delay = *seconds;
     } else {
         snug::log("remote config: interval '%s' is not a number; keeping %g", Shown(text).c_str(), Full_AD_Delay);

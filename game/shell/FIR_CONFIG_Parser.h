@@ -3,6 +3,8 @@
 //   value 0  level order: level numbers separated by commas          -> Level_Seq
 //   value 2  visibility: "true" or anything else per order entry     -> Show_Lvl_Thumb, Total_Show_Lvl
 //   value 3  interstitial interval (seconds)                          -> Full_AD_Delay (<= 0 sets IS_FULL_AD)
+// The interval is the number its text begins with ("30s" is 30); a text that does not begin with a
+// finite number leaves Full_AD_Delay as it was. An order entry is the integer it begins with.
 // A malformed order (a letter or punctuation, a repeated or early empty entry, fewer than Total_Level
 // entries, an entry outside 1..Total_Level, the same level twice) is rejected as a whole for the
 // default order 1..Total_Level, all shown, whatever the visibility says. Visibility entry j belongs

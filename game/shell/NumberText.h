@@ -1,6 +1,7 @@
 // Checked readers for numbers that come from outside the game (remote values, the reward text, deep
-// links). A number is accepted only when the whole text, after trimming blanks, is the number and it
-// fits the type; anything else reads as "no number", so callers fall back to their default.
+// links). The strict readers accept a text only when the whole of it, after trimming blanks, is the
+// number; the leading readers take the number a text begins with and ignore what follows. Both
+// refuse a number that does not fit the type, so callers fall back to their default.
 #pragma once
 
 #include <optional>
@@ -16,9 +17,11 @@ std::string_view Trim_Blanks(std::string_view text);
 // empty text, stray characters ("7a", "1 2", "0x10") or a value outside the 32-bit range.
 std::optional<int> Read_Int(std::string_view text);
 
-// The same for a 64-bit integer.
-std::optional<long long> Read_Long(std::string_view text);
+// The base-10 integer a text begins with: leading blanks and one sign allowed, anything after the
+// digits ignored ("1abc" and "1.5" read 1). nullopt without a digit or outside the 32-bit range.
+std::optional<int> Read_Leading_Int(std::string_view text);
 
-// A decimal floating-point number ("30", "2.5", "-1", "1e2") with an optional sign. nullopt for
-// stray characters, infinity, NaN or a value outside the float range.
-std::optional<float> Read_Float(std::string_view text);
+// The decimal floating-point number a text begins with ("30s" reads 30, " 2.5e1x" 25): leading
+// blanks and one sign allowed, trailing characters ignored. nullopt without a number, and for
+// infinity, NaN or a value outside the float range.
+std::optional<float> Read_Leading_Float(std::string_view text);

@@ -24,7 +24,7 @@ void Node_Poll_Timer::stopPolling() {
 }
 
 bool Reward_Text_Grants(std::string_view text) {
-    auto n = Read_Long(text);
+    auto n = Read_Leading_Int(text);
     return n && *n != 0;
 }
 
@@ -61,7 +61,7 @@ void Reward_Offer::Poll() {
     if (def_.skipEmptyRead && BridgeClass::Get_Reward().empty()) return;
     std::string text = BridgeClass::Get_Reward();
     Unlock_Item = Reward_Text_Grants(text);
-    if (!Unlock_Item && !text.empty() && !Read_Long(text)) Note_Malformed(text);
+    if (!Unlock_Item && !text.empty() && !Read_Leading_Int(text)) Note_Malformed(text);
     if (!Unlock_Item) return;
     Cancel();
     // Moved out first: the callback may start the next offer on this object.

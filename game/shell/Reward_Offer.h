@@ -48,8 +48,9 @@ private:
     bool scheduled_ = false;
 };
 
-// Whether a reward text reports a reward: a non-zero base-10 integer, blanks around it and a sign
-// allowed. Empty text, "0", other characters or an out-of-range number report none.
+// Whether a reward text reports a reward: it begins with a non-zero base-10 integer, leading blanks
+// and a sign allowed, anything after the digits ignored ("1.0" and "1abc" grant). Empty text, "0",
+// a text that does not begin with a number, or a number out of range report none.
 bool Reward_Text_Grants(std::string_view text);
 
 class Reward_Offer {

@@ -2,6 +2,8 @@
 // commands, trace, determinism, misuse) is tested apart from the real game's screens.
 #include "app/runner.h"
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,6 +69,35 @@ public:
 AppFactory tinyApp() {
     return [] { return std::unique_ptr<Application>(new Tiny_App()); };
 }
+
+// The tiny game that receives a signal half a second into the run, as from a CI time-out.
+class Signalled_App : public Application {
+public:
+    explicit Signalled_App(int signal) : signal_(signal) {}
+    bool applicationDidFinishLaunching() override {
+        auto* d = Director::getInstance();
+        d->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
+        auto* scene = Scene::create();
+        scene->addChild(Tiny_Layer::create());
+        int signal = signal_;
+        scene->scheduleOnce([signal](float) { std::raise(signal); }, 0.5f, "signal");
+        d->runWithScene(scene);
+        return true;
+    }
+
+private:
+    int signal_;
+};
+
+// Runs in another working folder for the life of the object.
+class Working_Folder {
+public:
+    explicit Working_Folder(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    ~Working_Folder() { fs::current_path(old_); }
+
+private:
+    fs::path old_;
+};
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -146,6 +177,82 @@ TEST_F(RunnerTest, MisuseExitsWithOneMessageAndWritesNothing) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(err.rfind("snugglebrook: ", 0), 0u) << err;
         EXPECT_FALSE(fs::exists(o.dataDir)) << tag;
+    }
+}
+
+TEST_F(RunnerTest, AFolderScriptOrAnUnusableDataFolderIsMisuse) {
+    auto script = write("ok.play", "tap 1 1\n");
+    write("blocker", "a file where a folder should be");
+    struct Case {
+        std::string scriptFile;
+        std::string dataDir;
+        const char* says;
+    } cases[] = {
+        {dir_.path(), "", "is a folder"},
+        {script.string(), (fs::path(dir_.path()) / "blocker").string(), "cannot use data folder"},
+        {script.string(), (fs::path(dir_.path()) / "blocker" / "data").string(), "cannot use data folder"},
+    };
+    for (const Case& c : cases) {
+        Options o = headless(script, "x");
+        o.scriptFile = c.scriptFile;
+        o.dataDir = c.dataDir;
+        o.traceFile.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(runHeadless(o, tinyApp()), 2) << c.says;
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
+
+TEST_F(RunnerTest, RelativePathsAreTakenFromTheWorkingFolder) {
+    fs::path work = fs::path(dir_.path()) / "work";
+    fs::create_directories(work / "in");
+    std::ofstream(work / "in" / "r.play") << "tap 5 5\nshot first\n";
+    std::ofstream(work / "in" / "host.json") << R"({"CheckConsent": "NO"})";
+    Options o;
+    o.headless = true;
+    o.scriptFile = "in/r.play";
+    o.hostFile = "in/host.json";
+    o.traceFile = "out/../trace.jsonl";
+    o.shotsDir = "shots";
+    o.framesReport = "frames.csv";
+    o.assetsDir = dir_.path();  // absolute stays as it is
+    fs::create_directories(work / "out");
+    {
+        // Started from a folder of its own, with no --data-dir: the data folder is a temporary one
+        // elsewhere, and nothing may land in it.
+        Working_Folder inWork(work);
+        ASSERT_EQ(runHeadless(o, tinyApp()), 0);
+    }
+    EXPECT_TRUE(fs::exists(work / "trace.jsonl"));
+    EXPECT_TRUE(fs::exists(work / "frames.csv"));
+    EXPECT_TRUE(fs::exists(work / "shots" / "first.png")) << readAll(work / "trace.jsonl");
+
+    o.dataDir = "data";
+    {
+        Working_Folder inWork(work);
+        ASSERT_EQ(runHeadless(o, tinyApp()), 0);
+    }
+    EXPECT_TRUE(fs::exists(work / "data" / "store.kv"));
+}
+
+TEST_F(RunnerTest, ASignalEndsTheRunTheOrderlyWay) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        // An hour of game time would take minutes to play; the signal ends it at half a second.
+        auto script = write("long.play", "tap 1 1\nwait 3600\ntap 2 2\n");
+        Options o = headless(script, "sig" + std::to_string(signal));
+        auto start = std::chrono::steady_clock::now();
+        int code = runHeadless(o, [signal] { return std::unique_ptr<Application>(new Signalled_App(signal)); });
+        EXPECT_EQ(code, 128 + signal);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        std::string trace = readAll(o.traceFile);
+        EXPECT_NE(trace.find("stopped by a signal"), std::string::npos);
+        EXPECT_EQ(trace.find("began 2 2"), std::string::npos);
+        // The tap's store write was flushed on the way out.
+        ASSERT_TRUE(fs::exists(fs::path(o.dataDir) / "store.kv"));
+        EXPECT_NE(readAll(fs::path(o.dataDir) / "store.kv").find("taps"), std::string::npos);
     }
 }
 

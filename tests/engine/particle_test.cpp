@@ -120,6 +120,39 @@ TEST_F(ParticleTest, HostileNumbersAreClampedOrIgnored) {
     EXPECT_FLOAT_EQ(c.speed.value, 0.0f);
 }
 
+TEST_F(ParticleTest, NumbersBeyondTheFloatRangeKeepTheirDefaults) {
+    write("Far.plist", plistOf({{"maxRadiusVariance", "1.0e39"},
+                                {"speed", "-3.5e38"},
+                                {"startColorRed", "1.0e300"},
+                                {"gravityx", "s:1e39"},
+                                {"duration", "3.0e38"}}));
+    ParticleConfig c;
+    ASSERT_TRUE(loadParticleConfig("Far.plist", c));
+    EXPECT_FLOAT_EQ(c.startRadius.variance, 0.0f);
+    EXPECT_FLOAT_EQ(c.speed.value, 0.0f);
+    EXPECT_FLOAT_EQ(c.startColor.r, ParticleConfig{}.startColor.r);
+    EXPECT_FLOAT_EQ(c.gravity.x, 0.0f);
+    EXPECT_FLOAT_EQ(c.duration, 3.0e38f);  // inside the range: taken as it is
+}
+
+TEST_F(ParticleTest, EachFileIsParsedOnceAndAFileThatAppearsLaterIsFound) {
+    write("Burst.plist", plistOf({{"maxParticles", "12"}, {"duration", "0.5"}}));
+    ParticleSystem* first = ParticleSystem::create("Burst.plist");
+    ASSERT_NE(first, nullptr);
+    // The file changes on disk: later emitters keep the configuration parsed the first time.
+    write("Burst.plist", plistOf({{"maxParticles", "99"}, {"duration", "3.0"}}));
+    ParticleSystem* second = ParticleSystem::create("Burst.plist");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getConfig().maxParticles, 12);
+    EXPECT_FLOAT_EQ(second->getDuration(), 0.5f);
+    // A missing file is not remembered as missing.
+    EXPECT_EQ(ParticleSystem::create("Late.plist"), nullptr);
+    write("Late.plist", plistOf({{"maxParticles", "3"}}));
+    ParticleSystem* late = ParticleSystem::create("Late.plist");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->getConfig().maxParticles, 3);
+}
+
 TEST_F(ParticleTest, AMissingFileOrABadDictGivesNullAndOneMissingEvent) {
     write("NotXml.plist", "this is no property list <<<");
     write("Array.plist", "<plist version=\"1.0\"><array><integer>1</integer></array></plist>");

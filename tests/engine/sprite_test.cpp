@@ -95,6 +95,79 @@ TEST_F(SpriteTest, CacheIsKeyedByFullPathAndRemoveRereadsTheFile) {
     EXPECT_EQ(holder->getTexture()->width(), 8);  // sprites keep the texture they hold
 }
 
+TEST_F(SpriteTest, ReplacedScenesLetGoOfImagesOnlyTheCacheStillHolds) {
+    // Each case builds an old scene with a sprite of "old.png" and "both.png", a new scene with
+    // "both.png" and "new.png", and changes scenes on the manual clock.
+    struct Case {
+        const char* name;
+        float fade;         // 0: a plain replace
+        bool push;          // push instead of replace: the old scene stays, covered
+        bool keepOldSprite; // something outside the scene graph still holds the old sprite
+        bool oldKept;       // "old.png" still cached once the change is done
+    };
+    const Case cases[] = {
+        {"plain replace", 0, false, false, false},
+        {"fade replace", 1, false, false, false},
+        {"push keeps the covered scene's images", 0, true, false, true},
+        {"a held sprite keeps its image", 1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTextures();
+        for (const char* n : {"old.png", "both.png", "new.png"}) writeSolid(n, 8, 8);
+        auto& cache = TextureCache::instance();
+        Scene* oldScene = Scene::create();
+        Sprite* oldSprite = Sprite::create("old.png");
+        RefPtr<Sprite> held(c.keepOldSprite ? oldSprite : nullptr);
+        oldScene->addChild(oldSprite);
+        oldScene->addChild(Sprite::create("both.png"));
+        engine_.runScene(oldScene);
+
+        Scene* newScene = Scene::create();
+        newScene->addChild(Sprite::create("both.png"));
+        newScene->addChild(Sprite::create("new.png"));
+        if (c.push) engine_.director()->pushSceneWithFade(newScene, c.fade);
+        else engine_.director()->replaceSceneWithFade(newScene, c.fade);
+        engine_.step();
+        if (c.fade > 0) {
+            // Until the fade ends the old scene still draws: its images stay.
+            EXPECT_NE(cache.find(assets_.file("old.png")), nullptr);
+            engine_.advance(c.fade);
+        }
+        EXPECT_EQ(cache.find(assets_.file("old.png")) != nullptr, c.oldKept);
+        EXPECT_NE(cache.find(assets_.file("both.png")), nullptr);
+        EXPECT_NE(cache.find(assets_.file("new.png")), nullptr);
+        // A released image loads again by name, from the file.
+        Texture* again = cache.load("old.png");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->width(), 8);
+        if (c.keepOldSprite) {
+            EXPECT_EQ(again, oldSprite->getTexture());
+        }
+    }
+}
+
+TEST_F(SpriteTest, NameLookupsFollowSearchPathAndMissingSetChanges) {
+    auto& cache = TextureCache::instance();
+    writeSolid("n.png", 8, 8);
+    Texture* first = cache.load("n.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.load("n.png"), first);
+    // A name marked missing stops resolving at once, although the cache still holds the image.
+    addMissingFile("n.png");
+    EXPECT_EQ(cache.load("n.png"), nullptr);
+    setMissingFiles({});
+    EXPECT_EQ(cache.load("n.png"), first);
+    // A file written into the writable folder and found through a search path.
+    addSearchPath(writable_.path());
+    const std::vector<uint8_t> px = solidPixels(4, 2, {1, 2, 3, 255});
+    EXPECT_EQ(cache.load("thumb.png"), nullptr);
+    ASSERT_TRUE(writePngFile(writablePathFor("thumb.png"), 4, 2, px.data()));
+    Texture* thumb = cache.load("thumb.png");
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->width(), 4);
+}
+
 TEST_F(SpriteTest, FrameAnimationSkipsMissingNumbersAndEndsOnTheLastFrame) {
     writeSolid("run_1.png", 10, 10);
     writeSolid("run_2.png", 20, 20);

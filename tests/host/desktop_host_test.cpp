@@ -62,12 +62,14 @@ TEST(DesktopHost, SettingsFileOverridesAndAMalformedFileKeepsTheDefaults) {
         EXPECT_EQ(host.call(kClass, "Show_Level_call", "(I)Ljava/lang/String;", 3).text, "30");
         EXPECT_EQ(host.call(kClass, "Show_Level_call", "(I)Ljava/lang/String;", 0).text, "");
     }
-    for (const char* bad : {"{\"CheckConsent\": ", "[]", "\x01\x02"}) {
-        std::ofstream(path, std::ios::trunc) << bad;
+    const std::string bad[] = {"{\"CheckConsent\": ", "[]", "\x01\x02", R"({"getreward": 1e400})",
+                               std::string(100000, '[') + std::string(100000, ']')};
+    for (const std::string& text : bad) {
+        std::ofstream(path, std::ios::trunc) << text;
         DesktopHost host;
         lines.clear();
         EXPECT_FALSE(host.loadSettingsFile(path));
-        ASSERT_EQ(lines.size(), 1u) << bad;
+        ASSERT_EQ(lines.size(), 1u) << text.substr(0, 40);
         EXPECT_NE(lines[0].find("malformed"), std::string::npos);
         EXPECT_EQ(host.call(kClass, "CheckConsent", "()Ljava/lang/String;", {}).text, "YES");
     }

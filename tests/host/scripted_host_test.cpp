@@ -77,15 +77,24 @@ TEST_F(ScriptedHostTest, ListAnswersSuccessiveCallsAndRepeatsTheLast) {
 
 TEST_F(ScriptedHostTest, InvalidJsonIsRejectedWithAReasonAndKeepsTheAnswers) {
     host->setText("CheckConsent", "NO");
-    for (const char* bad : {"{", "[1, 2]", "\"YES\"", "{\"a\": }", ""}) {
-        SCOPED_TRACE(bad);
+    // 100,000 nested brackets: a document that deep would overflow the stack when copied.
+    const std::string deep = "{\"getreward\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string bad[] = {"{", "[1, 2]", "\"YES\"", "{\"a\": }", "", "{\"getreward\": 1e400}",
+                               "{\"getreward\": -1e999}", deep};
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text.substr(0, 40));
         std::string error;
-        EXPECT_FALSE(host->loadJson(bad, &error));
+        EXPECT_FALSE(host->loadJson(text, &error));
         EXPECT_FALSE(error.empty());
+        EXPECT_LT(error.size(), 200u);
     }
     std::string error;
     EXPECT_FALSE(host->setAnswerJson("CheckConsent", "YES", &error));  // bare word: not JSON
     EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(host->setAnswerJson("CheckConsent", "1e400", &error));
+    EXPECT_FALSE(host->setAnswerJson("CheckConsent", std::string(50, '[') + std::string(50, ']'), &error));
+    // Brackets inside strings are text, however many.
+    EXPECT_TRUE(host->setAnswerJson("Screen_View_Name", "\"" + std::string(1000, '[') + "\\\"\"", &error));
     EXPECT_EQ(call(kClass, "CheckConsent", "()Ljava/lang/String;").text, "NO");
 }
 

@@ -22,48 +22,26 @@
 using namespace snug;
 using namespace surgery;
 
-namespace {
-
-// (minX, minY, third, h): `third` is an x coordinate used as the width.
-Rect Strip(const Rect& box, float third, float h) { return {box.getMinX(), box.getMinY(), third, h}; }
-
-}  // namespace
-
-Rect PuppySurgery_View::Carry_Box() const { return Carry_Sprite->getBoundingBox(); }
-
 // A node's image-sized rectangle around its place in the layer (its own and its parents' scales
 // left out); the centre is kept in Spot_Pos for the sparkle.
 Rect PuppySurgery_View::Spot_Rect(const Node* node) {
     Spot_Pos = Layer_Position(node);
-    const Size size = node->getContentSize();
-    return {Spot_Pos.x - size.width / 2, Spot_Pos.y - size.height / 2, size.width, size.height};
-}
-
-void PuppySurgery_View::Accept() {
-    Hide_Hand_Pieces();
-    audio().stopEffect(Loop_Sound_ID);
-    if (STN) STN->Show_All_Btn();
-    IS_Tool_Hold = false;
+    return Layer_Rect(node);
 }
 
 void PuppySurgery_View::Miss(float hintDelay) {
     Tool_End();
-    Schedule(&PuppySurgery_View::Tool_Indication, hintDelay, Key_Tool_Indication);
-}
-
-void PuppySurgery_View::Next_Step_In(float seconds) {
-    Schedule(&PuppySurgery_View::Tool_Entry_Exit, seconds, Key_Tool_Entry_Exit);
+    After(hintDelay, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
 }
 
 // ---- Step 3: stethoscope ---------------------------------------------------------------------
 
 void PuppySurgery_View::Heartbeat_Action() {
-    const Rect box = Carry_Box();
-    if (!Strip(box, box.getMaxX(), 70).intersectsRect(kChestRect) || Heartbeat_Tool->getTag() != -1) {
+    if (!Working_Strip(70).intersectsRect(kChestRect) || Heartbeat_Tool->getTag() != -1) {
         Miss(0.2f);
         return;
     }
-    Accept();
+    Reset_Began();
     Loop_Sound_ID = audio().playEffect("beep_01.mp3", true);
     Heartbeat_Tool->setTag(1);
     Carry_Sprite->runAction(MoveTo::create(0.1f, {398, 456}));
@@ -73,7 +51,7 @@ void PuppySurgery_View::Heartbeat_Action() {
                                                  Play_Happy_Animation();
                                                  Appriciation();
                                                  Particle(this, {398, 456}, 0.2f, false, 2);
-                                                 Next_Step_In(1.0f);
+                                                 Next_Step(1.0f);
                                              }),
                                              nullptr));
 }
@@ -81,7 +59,7 @@ void PuppySurgery_View::Heartbeat_Action() {
 // ---- Step 4: tweezers (on every move) --------------------------------------------------------
 
 void PuppySurgery_View::WoodStuck_Action() {
-    const Rect box = Carry_Box();
+    const Rect box = Carried_Box();
     const Rect end{box.getMinX(), box.getMinY(), 100, 50};
     if (Splinter_Held == 0) {
         for (int k = 1; k <= 3; ++k) {
@@ -105,7 +83,7 @@ void PuppySurgery_View::WoodStuck_Action() {
         if (Splinter_CNT == 3) {
             Play_Happy_Animation();
             Tool_End();
-            Next_Step_In(1.0f);
+            Next_Step(1.0f);
             Tweezers_Tool->setTag(1);
         } else {
             Tap_Indication();
@@ -116,12 +94,12 @@ void PuppySurgery_View::WoodStuck_Action() {
 // ---- Step 5: cream ---------------------------------------------------------------------------
 
 void PuppySurgery_View::Cream_Action() {
-    const Rect box = Carry_Box();
+    const Rect box = Carried_Box();
     const Rect end{box.getMidX(), box.getMidY() + 40, 100, 100};
     for (int k = 1; k <= 3; ++k) {
         Sprite* wound = Wound_Sprite[k];
         if (!wound->getBoundingBox().intersectsRect(end) || wound->getTag() != -1) continue;
-        Accept();
+        Reset_Began();
         wound->setTag(1);
         Loop_Sound_ID = audio().playEffect("Cream_Put_Sound.mp3");
         Carry_Sprite->setPosition(kCreamFrom[k]);
@@ -144,18 +122,17 @@ void PuppySurgery_View::Cream_Complete() {
     Touch_Duration(1.0f);
     Appriciation();
     Play_Happy_Animation();
-    Next_Step_In(1.0f);
+    Next_Step(1.0f);
 }
 
 // ---- Step 6: bandages ------------------------------------------------------------------------
 
 void PuppySurgery_View::Bandage_Action() {
-    const Rect box = Carry_Box();
-    const Rect end = Strip(box, box.getMaxX(), 70);
+    const Rect end = Working_Strip(70);
     for (int k = 1; k <= 3; ++k) {
         Sprite* b = Bandage_Sprite[k];
         if (!b->getBoundingBox().intersectsRect(end) || b->isVisible() || b->getTag() != -1) continue;
-        Accept();
+        Reset_Began();
         audio().playEffect("item_back_to_place.mp3");
         Carry_Sprite->setVisible(false);
         b->setVisible(true);
@@ -182,7 +159,7 @@ void PuppySurgery_View::Bndg_Complete() {
     Side_Panel->runAction(Sequence::create(DelayTime::create(0.2f),
                                            CallFunc::create([] { audio().playEffect("Tool_Exit.mp3"); }),
                                            EaseBackIn::create(MoveBy::create(0.5f, {500, 0})), nullptr));
-    Schedule(&PuppySurgery_View::Open_ClockPopup, 0.71f, "Open_ClockPopup");
+    After(0.71f, "Open_ClockPopup", &PuppySurgery_View::Open_ClockPopup);
 }
 
 // ---- Step 7: ice cube (on every move) --------------------------------------------------------
@@ -193,9 +170,8 @@ void PuppySurgery_View::Bndg_Complete() {
 void PuppySurgery_View::Icecube_Action() {
     if (Progress_Bar->getNumberOfRunningActions() > 0) return;
     Swelling_Rect = Spot_Rect(Swelling_Sprite);
-    const Rect box = Carry_Box();
     const float percent = Progress_Bar->getPercentage();
-    if (Strip(box, box.getMaxX(), 70).intersectsRect(Swelling_Rect) && percent != kIceDone) {
+    if (Working_Strip(70).intersectsRect(Swelling_Rect) && percent != kIceDone) {
         if (Hand) Hand->HideArrow1();
         if (Swelling_Sprite->getOpacity() > 0) Swelling_Sprite->setOpacity(Swelling_Sprite->getOpacity() - kIceOpacityStep);
         Progress_Bar->runAction(ProgressTo::create(0.1f, static_cast<float>(percent + kIceStep)));
@@ -208,18 +184,17 @@ void PuppySurgery_View::Icecube_Action() {
     Play_Normal_Animation();
     Particle(this, Layer_Position(Swelling_Sprite), 0.2f, false, 2);
     Tool_End();
-    Next_Step_In(1.0f);
+    Next_Step(1.0f);
 }
 
 // ---- Step 8: injection -----------------------------------------------------------------------
 
 void PuppySurgery_View::Injection_Action() {
-    const Rect box = Carry_Box();
-    if (!Strip(box, box.getMidX(), 100).intersectsRect(kInjectionRect) || Injection_Tool->getTag() != -1) {
+    if (!Working_Strip(100, Strip_End::Centre).intersectsRect(kInjectionRect) || Injection_Tool->getTag() != -1) {
         Miss(1.0f);
         return;
     }
-    Accept();
+    Reset_Began();
     Injection_Tool->setTag(1);
     auto* frames = FrameAnimation::create();
     for (int n = 2; n <= 5; ++n) frames->addSpriteFrameWithFile("PSV_Use_Injection_1_" + std::to_string(n) + ".png");
@@ -232,7 +207,7 @@ void PuppySurgery_View::Injection_Action() {
                                                  Appriciation();
                                                  Particle(this, {372, 408}, 0.2f, false, 2);
                                                  Tool_End();
-                                                 Next_Step_In(1.0f);
+                                                 Next_Step(1.0f);
                                              }),
                                              nullptr));
 }
@@ -240,19 +215,18 @@ void PuppySurgery_View::Injection_Action() {
 // ---- Steps 12 and 13: bone and plate into the popup ------------------------------------------
 
 void PuppySurgery_View::Place_In_Popup(Sprite* tool, Sprite* shown) {
-    const Rect box = Carry_Box();
-    if (!Strip(box, box.getMidX(), 70).intersectsRect(kBoneRect) || tool->getTag() != -1) {
+    if (!Working_Strip(70, Strip_End::Centre).intersectsRect(kBoneRect) || tool->getTag() != -1) {
         Miss(1.0f);
         return;
     }
-    Accept();
+    Reset_Began();
     audio().playEffect("coney_bone_attach.mp3");
     tool->setTag(1);
     Carry_Sprite->setVisible(false);
     shown->setVisible(true);
     Appriciation();
     Particle(this, {331, 712}, 0.2f, false, 2);
-    Next_Step_In(1.0f);
+    Next_Step(1.0f);
 }
 
 void PuppySurgery_View::Bone_Action() { Place_In_Popup(Bone_Tool, Popup_Fixed_Bone); }
@@ -268,7 +242,7 @@ bool PuppySurgery_View::All_Holes_At(int tag) const {
 }
 
 void PuppySurgery_View::Screw_Action() {
-    const Rect box = Carry_Box();
+    const Rect box = Carried_Box();
     const Rect end{box.getMinX(), box.getMidY(), 50, 50};
     int hole = 0;
     for (int k = 1; k <= 4 && hole == 0; ++k) {
@@ -276,7 +250,7 @@ void PuppySurgery_View::Screw_Action() {
         if (end.intersectsRect(Hole_Rect[k]) && Screw_Hole[k]->getTag() == -1 && !Screw_Hole[k]->isVisible()) hole = k;
     }
     if (hole == 0) return;  // the release handler sends the screw back
-    Accept();
+    Reset_Began();
     audio().playEffect("Put_Sfx.mp3");
     Screw_Tool[Screw_Index]->setTag(1);
     Carry_Sprite->setVisible(false);
@@ -290,14 +264,14 @@ void PuppySurgery_View::Screw_Action() {
 void PuppySurgery_View::Screw_Complete() {
     if (!All_Holes_At(1)) return;
     Appriciation();
-    Next_Step_In(1.0f);
+    Next_Step(1.0f);
 }
 
 // ---- Step 15: screwdriver --------------------------------------------------------------------
 
 void PuppySurgery_View::Screwdriver_Action() {
     for (int k = 1; k <= 4; ++k) Hole_Rect[k] = Spot_Rect(Screw_Hole[k]);
-    const Rect box = Carry_Box();
+    const Rect box = Carried_Box();
     const Rect end{box.getMinX(), box.getMidY() + 30, 70, 70};
     int hole = 0;
     for (int k = 1; k <= 4 && hole == 0; ++k)
@@ -306,7 +280,7 @@ void PuppySurgery_View::Screwdriver_Action() {
         Miss(0.2f);
         return;
     }
-    Accept();
+    Reset_Began();
     Screw_Hole[hole]->setTag(2);
     Carry_Sprite->setPosition(kDriverAt[hole]);
     Loop_Sound_ID = audio().playEffect("screwdriver.mp3", true);
@@ -322,24 +296,22 @@ void PuppySurgery_View::Screwdriver_Action() {
     ScrewDriver_Complete();
 }
 
-// Once every screw is tight the screwdriver is used up: its tag keeps it from being picked again
-// in the second between its fly-back and the next step.
+// Once every screw is tight the step is over: the screwdriver flies back and shows in its slot
+// before the step changes, and the step-done guard keeps it from being picked again.
 void PuppySurgery_View::ScrewDriver_Complete() {
     if (!All_Holes_At(2)) return;
-    Screwdriver_Tool->setTag(1);
     Appriciation();
-    Next_Step_In(1.0f);
+    Next_Step(1.0f);
 }
 
 // ---- Step 18: surgical cloth -----------------------------------------------------------------
 
 void PuppySurgery_View::SCloth_Action() {
-    const Rect box = Carry_Box();
-    if (!Strip(box, box.getMidX(), 70).intersectsRect(kClothRect) || Cloth_Tool->getTag() != -1) {
+    if (!Working_Strip(70, Strip_End::Centre).intersectsRect(kClothRect) || Cloth_Tool->getTag() != -1) {
         Miss(1.0f);
         return;
     }
-    Accept();
+    Reset_Began();
     audio().playEffect("Put_Sfx.mp3");
     Cloth_Tool->setTag(1);
     Carry_Sprite->setVisible(false);
@@ -348,7 +320,7 @@ void PuppySurgery_View::SCloth_Action() {
                                                Play_Happy_Animation();
                                                Appriciation();
                                                Particle(this, {361, 384}, 0.2f, false, 2);
-                                               Next_Step_In(1.0f);
+                                               Next_Step(1.0f);
                                            }),
                                            nullptr));
 }

@@ -26,33 +26,49 @@
 using namespace snug;
 using namespace surgery;
 
-namespace {
-
-Sprite* makeSprite(Node* parent, const char* image, Vec2 at, float scale = 1.0f, int z = 0) {
-    Sprite* s = Sprite::create(image);
-    s->setPosition(at);
-    s->setScale(scale);
-    parent->addChild(s, z);
-    return s;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Scene
 // ---------------------------------------------------------------------------------------------
 
-Scene* PuppySurgery_View::createScene() {
-    Scene* scene = Scene::create();
-    auto* layer = new PuppySurgery_View();
-    if (!layer->init()) {
-        delete layer;
-        log("surgery: the layer could not be set up");
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
+Scene* PuppySurgery_View::createScene() { return Create_Level_Scene<PuppySurgery_View>(); }
+
+// One row per step with a tool: what is picked, how it is held, and its use tests.
+constexpr Vec2 kCentre{0.5f, 0.5f};
+std::span<const Tool_Row<PuppySurgery_View>> PuppySurgery_View::Tool_Table() {
+    static const Tool_Row<PuppySurgery_View> rows[] = {
+        {.step = Step_Stethoscope, .tool = &PuppySurgery_View::Heartbeat_Tool, .image = "PSV_Use_heartbeat.png",
+         .anchor = {0.05f, 0.5f}, .onMove = &PuppySurgery_View::Keep_Stethoscope_Clear,
+         .onRelease = &PuppySurgery_View::Heartbeat_Action},
+        // The tweezers holding a splinter stay where the finger left them, still held, so the next
+        // drag carries them on.
+        {.step = Step_Tweezers, .tool = &PuppySurgery_View::Tweezers_Tool, .image = "PSV_Use_Plukar1.png",
+         .anchor = {0.75f, 0.9f}, .canPick = &PuppySurgery_View::Tweezers_Empty,
+         .keepHeld = &PuppySurgery_View::Splinter_In_Tweezers, .onMove = &PuppySurgery_View::WoodStuck_Action},
+        {.step = Step_Cream, .tool = &PuppySurgery_View::Cream_Tool, .image = "PSV_Use_cream.png", .anchor = {0.5f, 0.1f},
+         .visible = false, .onRelease = &PuppySurgery_View::Cream_Action},
+        {.step = Step_Bandages, .tool = &PuppySurgery_View::Bandage_Tool, .image = "PSV_Use_bandage.png", .scale = 1.0f,
+         .offset = {0, kRideAbove}, .onRelease = &PuppySurgery_View::Bandage_Action},
+        // The ice cube's slot keeps showing the cube while the carried one rubs, and the puppy and the
+        // room zoom in on the swelling.
+        {.step = Step_Ice, .tool = &PuppySurgery_View::Ice_Tool, .image = "PSV_Use_icecube.png", .anchor = kCentre,
+         .fresh = false, .inPlace = true, .progress = true, .canPick = &PuppySurgery_View::Swelling_Left,
+         .afterPick = &PuppySurgery_View::Start_Ice, .onMove = &PuppySurgery_View::Icecube_Action,
+         .onFlyBack = &PuppySurgery_View::Stop_Ice},
+        {.step = Step_Injection, .tool = &PuppySurgery_View::Injection_Tool, .image = "PSV_Use_Injection_1_1.png",
+         .anchor = {0.5f, 0.4f}, .onRelease = &PuppySurgery_View::Injection_Action},
+        {.step = Step_Bone, .tool = &PuppySurgery_View::Bone_Tool, .image = "PSV_XP_Move_Bone1.png", .anchor = kCentre,
+         .onRelease = &PuppySurgery_View::Bone_Action},
+        {.step = Step_Plate, .tool = &PuppySurgery_View::BonePlate_Tool, .image = "PSV_XP_Plate.png", .anchor = kCentre,
+         .onRelease = &PuppySurgery_View::Plate_Action},
+        // Any of the four screws; the one picked is Screw_Index.
+        {.step = Step_Screws, .current = &PuppySurgery_View::Picked_Screw, .offset = {0, kRideAbove},
+         .onRelease = &PuppySurgery_View::Screw_Action},
+        {.step = Step_Screwdriver, .tool = &PuppySurgery_View::Screwdriver_Tool, .image = "PSV_XP_Screwdriver_1.png",
+         .anchor = {0.9f, 0.2f}, .onRelease = &PuppySurgery_View::Screwdriver_Action},
+        {.step = Step_Cloth, .tool = &PuppySurgery_View::Cloth_Tool, .image = "PSV_SerCloth_1.png", .anchor = {0.5f, 0.3f},
+         .onRelease = &PuppySurgery_View::SCloth_Action},
+    };
+    return rows;
 }
 
 // The surgery's values for the shared machinery; what it does not name keeps the defaults.
@@ -63,19 +79,12 @@ static Level_Config Surgery_Config() {
     c.progressOffset = {kProgressBackX, kProgressBackY};
     c.progressZ = 0;
     c.flyBackMinimum = kFlyBackMinimum;
+    // Everything leaves with back-in easing and arrives with back-out easing, a second sooner
+    // than in the default change.
     Tool_Change& t = c.toolChange;
-    t.carryDelay = 0.5f;
-    t.carryMove = {1200, 0};
-    t.carryTime = kSlideSeconds;
-    t.carryEased = true;
-    t.outDelay = 0.5f;
-    t.outMove = {kSlide, 0};
-    t.outTime = kSlideSeconds;
-    t.outEased = true;
-    t.inDelay = 1.5f;
-    t.inMove = {-kSlide, 0};
-    t.inTime = kSlideSeconds;
-    t.inEased = true;
+    t.carry = {0.5f, {1200, 0}, kSlideSeconds, Ease::Back_In, true, false, false};
+    t.out = {0.5f, {kSlide, 0}, kSlideSeconds, Ease::Back_In, false, false, true};
+    t.in = {1.5f, {-kSlide, 0}, kSlideSeconds, Ease::Back_Out, true, true, false};
     t.reArm = 2.5f;
     return c;
 }
@@ -85,7 +94,7 @@ PuppySurgery_View::PuppySurgery_View() : Level_View(Surgery_Config()) {}
 PuppySurgery_View::~PuppySurgery_View() = default;
 
 void PuppySurgery_View::Build_Nodes() {
-    BG_Sprite = makeSprite(this, "PSV_BG.png", {320, 568});
+    BG_Sprite = Add_Sprite(this, "PSV_BG.png", {320, 568});
 
     Puppy_Skeleton = Create_Puppy_Skeleton();
     Puppy_Skeleton->setScale(kPuppyScale);
@@ -93,18 +102,18 @@ void PuppySurgery_View::Build_Nodes() {
     addChild(Puppy_Skeleton);
     Puppy_Skeleton->setAnimation(0, "Sad_Static", true);
     Enter_All_Slot_Maintain();
-    Swelling_Sprite = makeSprite(Puppy_Skeleton, "PSV_Char_swelling.png", kSwellingAt);
+    Swelling_Sprite = Add_Sprite(Puppy_Skeleton, "PSV_Char_swelling.png", kSwellingAt);
 
     for (int k = 1; k <= 3; ++k) {
-        Wound_Sprite[k] = makeSprite(this, "PSV_Wounds.png", kWoundAt[k], Item_Scale);
-        Splinter_Sprite[k] = makeSprite(this, "PSV_WoodStucks.png", kSplinterAt[k], Item_Scale);
+        Wound_Sprite[k] = Add_Sprite(this, "PSV_Wounds.png", kWoundAt[k], Item_Scale);
+        Splinter_Sprite[k] = Add_Sprite(this, "PSV_WoodStucks.png", kSplinterAt[k], Item_Scale);
     }
     for (int k = 1; k <= 3; ++k) {
-        Cream_Drop[k] = makeSprite(this, "PSV_Char_Cream.png", kCreamDropAt[k], 0.0f);
+        Cream_Drop[k] = Add_Sprite(this, "PSV_Char_Cream.png", kCreamDropAt[k], 0.0f);
         Cream_Drop[k]->setAnchorPoint({0.5f, 1.0f});
     }
     for (int k = 1; k <= 3; ++k) {
-        Bandage_Sprite[k] = makeSprite(this, "PSV_Use_bandage.png", kBandageAt[k], 0.55f);
+        Bandage_Sprite[k] = Add_Sprite(this, "PSV_Use_bandage.png", kBandageAt[k], 0.55f);
         Bandage_Sprite[k]->setVisible(false);
     }
     Cloth_Anim = Sprite::create();
@@ -112,8 +121,8 @@ void PuppySurgery_View::Build_Nodes() {
     Cloth_Anim->setScale(Item_Scale);
     addChild(Cloth_Anim);
 
-    Monitor_Sprite = makeSprite(this, "PSV_Machine_1.png", {881, 240}, Item_Scale);
-    Monitor_Switch = makeSprite(Monitor_Sprite, "PSV_Machine_on.png", {290.67f, 67.16f});
+    Monitor_Sprite = Add_Sprite(this, "PSV_Machine_1.png", {881, 240}, Item_Scale);
+    Monitor_Switch = Add_Sprite(Monitor_Sprite, "PSV_Machine_on.png", {290.67f, 67.16f});
     Beep_Label = Label::createWithTTF("00", "digital-7 (italic).ttf", 60);
     Beep_Label->enableBold();
     Beep_Label->setTextColor({255, 255, 255, 255});
@@ -121,39 +130,35 @@ void PuppySurgery_View::Build_Nodes() {
     Beep_Label->setRotation(-15);
     Monitor_Sprite->addChild(Beep_Label);
 
-    Xray_Machine = makeSprite(this, "PSV_Xray_Machine.png", kXrayMachineAt, Item_Scale);
-    Xray_Image = makeSprite(Xray_Machine, "PSV_Xray_bone1.png", {282.5f, 367.83f});
+    Xray_Machine = Add_Sprite(this, "PSV_Xray_Machine.png", kXrayMachineAt, Item_Scale);
+    Xray_Image = Add_Sprite(Xray_Machine, "PSV_Xray_bone1.png", {282.5f, 367.83f});
     Xray_Image->setOpacity(0);
-    Xray_Light = makeSprite(Xray_Machine, "PSV_Xray_red.png", {62.5f, 359.5f});
+    Xray_Light = Add_Sprite(Xray_Machine, "PSV_Xray_red.png", {62.5f, 359.5f});
 
     Create_XrayPopup();
     Create_ClockPopup();
 
-    Side_Panel = makeSprite(this, "RV_Side_Panel.png", {968, 99}, Item_Scale);
-    Heartbeat_Tool = makeSprite(this, "PSV_heartbeat_Thumb.png", {866, 136}, Item_Scale);
-    Tweezers_Tool = makeSprite(this, "RV_bugstool_Thumb.png", {882, 119}, Item_Scale);
+    Side_Panel = Add_Sprite(this, "RV_Side_Panel.png", {968, 99}, Item_Scale);
+    Heartbeat_Tool = Add_Sprite(this, "PSV_heartbeat_Thumb.png", {866, 136}, Item_Scale);
+    Tweezers_Tool = Add_Sprite(this, "RV_bugstool_Thumb.png", {882, 119}, Item_Scale);
     for (int k = 1; k <= 3; ++k) {
-        Tray_Splinter[k] = makeSprite(this, "PSV_WoodStucks.png", kTraySplinterAt[k], Item_Scale);
+        Tray_Splinter[k] = Add_Sprite(this, "PSV_WoodStucks.png", kTraySplinterAt[k], Item_Scale);
         Tray_Splinter[k]->setVisible(false);
     }
-    Cream_Tool = makeSprite(this, "PSV_cream_Thumb.png", {873, 131}, Item_Scale);
-    Bandage_Tool = makeSprite(this, "PSV_bandage_Thumb.png", {872, 113}, Item_Scale);
-    Ice_Tool = makeSprite(this, "PSV_Icecube_Thumb.png", {866, 144}, Item_Scale);
-    Injection_Tool = makeSprite(this, "PSV_injection_Thumb.png", {878, 99}, Item_Scale);
-    Bone_Tool = makeSprite(this, "PSV_Bone_Thumb.png", {883, 113}, Item_Scale);
-    BonePlate_Tool = makeSprite(this, "PSV_Plate_Thumb.png", {877, 124}, Item_Scale);
-    for (int k = 1; k <= 4; ++k) Screw_Tool[k] = makeSprite(this, "PSV_XP_Screw_Thumb.png", kScrewToolAt[k], 0.55f);
-    Screwdriver_Tool = makeSprite(this, "PSV_Screwdriver_Thumb.png", {872, 112}, Item_Scale);
-    Cloth_Tool = makeSprite(this, "PSV_SerCloth_1.png", {890, 77}, Item_Scale);
+    Cream_Tool = Add_Sprite(this, "PSV_cream_Thumb.png", {873, 131}, Item_Scale);
+    Bandage_Tool = Add_Sprite(this, "PSV_bandage_Thumb.png", {872, 113}, Item_Scale);
+    Ice_Tool = Add_Sprite(this, "PSV_Icecube_Thumb.png", {866, 144}, Item_Scale);
+    Injection_Tool = Add_Sprite(this, "PSV_injection_Thumb.png", {878, 99}, Item_Scale);
+    Bone_Tool = Add_Sprite(this, "PSV_Bone_Thumb.png", {883, 113}, Item_Scale);
+    BonePlate_Tool = Add_Sprite(this, "PSV_Plate_Thumb.png", {877, 124}, Item_Scale);
+    for (int k = 1; k <= 4; ++k) Screw_Tool[k] = Add_Sprite(this, "PSV_XP_Screw_Thumb.png", kScrewToolAt[k], 0.55f);
+    Screwdriver_Tool = Add_Sprite(this, "PSV_Screwdriver_Thumb.png", {872, 112}, Item_Scale);
+    Cloth_Tool = Add_Sprite(this, "PSV_SerCloth_1.png", {890, 77}, Item_Scale);
     Cloth_Tool->setRotation(95);
 }
 
 void PuppySurgery_View::Build_After_Carry() {
-    Ice_Particle = ParticleSystem::create("Ice_Cube_Particle.plist");
-    if (!Ice_Particle) return;
-    Ice_Particle->setPosition(kIceParticleAt);
-    Carry_Sprite->addChild(Ice_Particle, -1);
-    Ice_Particle->stopSystem();
+    Ice_Particle = Add_Particles(Carry_Sprite, "Ice_Cube_Particle.plist", kIceParticleAt, -1);
 }
 
 std::vector<std::string> PuppySurgery_View::Scene_Sounds() const {
@@ -173,135 +178,121 @@ void PuppySurgery_View::Enter_All_Slot_Maintain() { ::Enter_All_Slot_Maintain(Pu
 
 // A tool slides in: after `delay`, optionally "Tool_Exit.mp3" and show, then a 0.7 s back-out move.
 void PuppySurgery_View::Slide_In(Node* node, float delay, float dx, bool callAndShow) {
-    if (!node) return;
-    node->runAction(Sequence::create(
-        DelayTime::create(delay),
-        callAndShow ? CallFunc::create([] { audio().playEffect("Tool_Exit.mp3"); }) : nullptr,
-        callAndShow ? Show::create() : nullptr, EaseBackOut::create(MoveBy::create(kSlideSeconds, {dx, 0})), nullptr));
+    Slide_Node(node, {delay, {dx, 0}, kSlideSeconds, Ease::Back_Out, callAndShow, callAndShow});
 }
 
 // A tool slides out: after `delay`, optionally "Tool_Exit.mp3", optionally show, then a back-in move.
 void PuppySurgery_View::Slide_Out(Node* node, float delay, float dx, bool sound, bool show) {
-    if (!node) return;
-    node->runAction(Sequence::create(DelayTime::create(delay),
-                                     sound ? CallFunc::create([] { audio().playEffect("Tool_Exit.mp3"); }) : nullptr,
-                                     show ? Show::create() : nullptr,
-                                     EaseBackIn::create(MoveBy::create(kSlideSeconds, {dx, 0})), nullptr));
+    Slide_Node(node, {delay, {dx, 0}, kSlideSeconds, Ease::Back_In, sound, show});
 }
 
-void PuppySurgery_View::Schedule(void (PuppySurgery_View::*method)(), float delay, const std::string& key) {
-    After(delay, key, static_cast<void (Level_View::*)()>(method));
-}
-
-void PuppySurgery_View::Tool_Entry_Exit() {
-    const int old = Step_CNT;
-    Step_CNT = old + 1;
+void PuppySurgery_View::Step_Script(int old) {
     switch (old) {
-        case -1:
+        case Step_Start:
             Slide_In(Monitor_Sprite, 0, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.0f, Key_Tool_Indication);
+            After(1.0f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 0:
-            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, Key_Tool_Indication);
+        case Step_Monitor:
+            After(0.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 1:
+        case Step_Monitor_Switch:
             Play_Sad_Animation();
             Slide_Out(Monitor_Sprite, 0.5f, kSlide, true, true);
-            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.5f, Key_Tool_Entry_Exit);
+            After(1.5f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
             break;
-        case 2:
+        case Step_Monitor_Leaves:
             Slide_In(Side_Panel, 0.5f, -kSlide, false);
             Slide_In(Heartbeat_Tool, 0.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 3:
+        case Step_Stethoscope:
             Play_Sad_Animation();
             for (int k = 1; k <= 3; ++k) Slide_In(Tray_Splinter[k], 0.7f, -kSlide, false);
             Commom_Tool_Done(Heartbeat_Tool, Tweezers_Tool);
             break;
-        case 4:
+        case Step_Tweezers:
             Play_Sad_Animation();
             for (int k = 1; k <= 3; ++k) Slide_Out(Tray_Splinter[k], 0.5f, kSlide, false, false);
             Commom_Tool_Done(Tweezers_Tool, Cream_Tool);
             break;
-        case 5:
+        case Step_Cream:
             Play_Sad_Animation();
             Commom_Tool_Done(Cream_Tool, Bandage_Tool);
             break;
-        case 6:
+        case Step_Bandages:
             Slide_In(Side_Panel, 0.5f, -kSlide);
             Slide_In(Ice_Tool, 0.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 7:
+        case Step_Ice:
             Play_Sad_Animation();
             Progress_Entry_Exit();
             Commom_Tool_Done(Ice_Tool, Injection_Tool);
             break;
-        case 8:
+        case Step_Injection:
             Slide_Out(Side_Panel, 0.5f, kSlide, false, false);
             Slide_Out(Injection_Tool, 0.5f, kSlide, true, true);
             Slide_In(Xray_Machine, 1.5f, kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
+            After(2.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 9:
-            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, Key_Tool_Indication);
+        case Step_Xray_Light:
+            After(0.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 10:
+        case Step_Xray_Screen:
             for (int k = 1; k <= 3; ++k) {
                 Bone_Piece[k]->runAction(RepeatForever::create(
                     Sequence::create(ScaleTo::create(0.4f, 0.9f), ScaleTo::create(0.4f, 1.0f), nullptr)));
             }
-            Schedule(&PuppySurgery_View::Tool_Indication, 0.5f, Key_Tool_Indication);
+            After(0.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 11:
+        case Step_Bone_Pieces:
             Slide_In(Side_Panel, 0.5f, -kSlide);
             Slide_In(Bone_Tool, 0.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 12:
+        case Step_Bone:
             Commom_Tool_Done(Bone_Tool, BonePlate_Tool);
             break;
-        case 13:
+        case Step_Plate:
             Slide_Out(Side_Panel, 0.5f, kSlide, false, false);
             Slide_Out(BonePlate_Tool, 0.5f, kSlide, true, false);
             for (int k = 1; k <= 4; ++k) Slide_In(Screw_Tool[k], 1.5f, -kSlide, false);
             Slide_In(Side_Panel, 1.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
+            After(2.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 14:
+        case Step_Screws:
             for (int k = 1; k <= 4; ++k) Slide_Out(Screw_Tool[k], 0.5f, kSlide, false, false);
             Slide_Out(Side_Panel, 0.5f, kSlide, true, false);
             Slide_In(Side_Panel, 1.5f, -kSlide);
             Slide_In(Screwdriver_Tool, 1.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
+            After(2.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 15:
+        case Step_Screwdriver:
             Xray_Light->setTexture("PSV_Xray_red.png");
             Xray_Image->setTexture("PSV_Xray_bone2.png");
             Xray_Image->setOpacity(0);
             Xray_Machine->setPosition(kXrayMachineAt);
             Slide_Out(Side_Panel, 0.5f, kSlide, false, false);
             Slide_Out(Screwdriver_Tool, 0.5f, kSlide, true, false);
-            Schedule(&PuppySurgery_View::Close_XrayPopup, 1.5f, "Close_XrayPopup");
+            After(1.5f, "Close_XrayPopup", &PuppySurgery_View::Close_XrayPopup);
             break;
-        case 16:
+        case Step_Xray_Closed:
             Slide_In(Xray_Machine, 0.5f, kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 1.5f, Key_Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 17:
+        case Step_Xray_Check:
             Slide_Out(Xray_Machine, 0.5f, -kSlide, true, true);
             Slide_In(Side_Panel, 1.5f, -kSlide);
             Slide_In(Cloth_Tool, 1.5f, -kSlide);
-            Schedule(&PuppySurgery_View::Tool_Indication, 2.5f, Key_Tool_Indication);
+            After(2.5f, Key_Tool_Indication, &PuppySurgery_View::Tool_Indication);
             break;
-        case 18:
+        case Step_Cloth:
             Slide_Out(Side_Panel, 0.5f, kSlide, false, false);
             Slide_Out(Cloth_Tool, 0.5f, kSlide, true, false);
-            Schedule(&PuppySurgery_View::View_Done, 1.5f, Key_View_Done);
+            After(1.5f, Key_View_Done, &PuppySurgery_View::View_Done);
             break;
-        case 19:
-            Schedule(&PuppySurgery_View::Tap_Indication, 0.5f, Key_Tap_Indication);
+        case Step_Clock_Over:
+            After(0.5f, Key_Tap_Indication, &PuppySurgery_View::Tap_Indication);
             break;
         default:
             break;
@@ -312,12 +303,6 @@ void PuppySurgery_View::Tool_Entry_Exit() {
 // Touches
 // ---------------------------------------------------------------------------------------------
 
-// A tool of the ladder: inside its box (layer space), at its step, untouched and, where asked, visible.
-bool PuppySurgery_View::Tool_Hit(const Sprite* tool, int step, bool needVisible) const {
-    return tool && tool->getBoundingBox().containsPoint(Touch_Pos) && Step_CNT == step && tool->getTag() == -1 &&
-           (!needVisible || tool->isVisible());
-}
-
 // The same touch is also taken into the x-ray popup's and the x-ray machine's own spaces; a popup
 // closed at scale 0 gives no point there, so nothing inside it can be hit.
 void PuppySurgery_View::Touch_Began_Tests() {
@@ -326,20 +311,20 @@ void PuppySurgery_View::Touch_Began_Tests() {
     const Vec2 machinePoint = Xray_Machine->convertToNodeSpace(world);
     Began_Group1(machinePoint);
     Began_Group2(popupPoint);
-    Began_Group3();
+    Began_Screws();
     Began_Group4(machinePoint);
     Began_Bandage_Removal();
 }
 
 void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
-    if (Monitor_Sprite->getBoundingBox().containsPoint(Touch_Pos) && Step_CNT == 0 && Monitor_Sprite->getTag() == -1) {
+    if (Monitor_Sprite->getBoundingBox().containsPoint(Touch_Pos) && Step_CNT == Step_Monitor && Monitor_Sprite->getTag() == -1) {
         Tap_Sound();
         Monitor_Sprite->setTag(1);
         Monitor_Sprite->setTexture("PSV_Machine_2.png");
         Appriciation();
         Particle(this, {359, 358}, 0.2f, false, 2);
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, Key_Tool_Entry_Exit);
-    } else if (kMonitorSwitchRect.containsPoint(Touch_Pos) && Step_CNT == 1 && Monitor_Switch->getTag() == -1) {
+        After(1.0f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
+    } else if (kMonitorSwitchRect.containsPoint(Touch_Pos) && Step_CNT == Step_Monitor_Switch && Monitor_Switch->getTag() == -1) {
         Tap_Sound();
         Monitor_Switch->setTag(1);
         Monitor_Switch->setTexture("PSV_Machine_off.png");
@@ -358,21 +343,8 @@ void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
                                                        Monitor_Sprite->setTexture("PSV_Machine_1.png");
                                                    }),
                                                    nullptr));
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.5f, Key_Tool_Entry_Exit);
-    } else if (Tool_Hit(Heartbeat_Tool, 3, true)) {
-        Click_Common_Action(Heartbeat_Tool, "PSV_Use_heartbeat.png", Touch_Pos);
-    } else if (Tool_Hit(Tweezers_Tool, 4, true) && Splinter_Held == 0) {
-        Click_Common_Action(Tweezers_Tool, "PSV_Use_Plukar1.png", Touch_Pos);
-    } else if (Tool_Hit(Cream_Tool, 5, false)) {
-        Click_Common_Action(Cream_Tool, "PSV_Use_cream.png", Touch_Pos);
-    } else if (Tool_Hit(Bandage_Tool, 6, true)) {
-        Click_Common_Action(Bandage_Tool, "PSV_Use_bandage.png", Touch_Pos);
-    } else if (Ice_Tool->getBoundingBox().containsPoint(Touch_Pos) && Step_CNT == 7 && Ice_Tool->isVisible() &&
-               Swelling_Sprite->getTag() == -1) {
-        Pick_Ice();
-    } else if (Tool_Hit(Injection_Tool, 8, true)) {
-        Click_Common_Action(Injection_Tool, "PSV_Use_Injection_1_1.png", Touch_Pos);
-    } else if (Xray_Light->getBoundingBox().containsPoint(machinePoint) && Step_CNT == 9 && Xray_Light->getTag() == -1) {
+        After(2.5f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
+    } else if (Xray_Light->getBoundingBox().containsPoint(machinePoint) && Step_CNT == Step_Xray_Light && Xray_Light->getTag() == -1) {
         Tap_Sound();
         audio().playEffect("x-ray.mp3");
         Xray_Light->setTag(1);
@@ -381,8 +353,8 @@ void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
                                                    Particle(this, {330, 369}, 0.2f, false, 2);
                                                }),
                                                nullptr));
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.2f, Key_Tool_Entry_Exit);
-    } else if (kXrayScreenRect.containsPoint(Touch_Pos) && Step_CNT == 10) {
+        After(2.2f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
+    } else if (kXrayScreenRect.containsPoint(Touch_Pos) && Step_CNT == Step_Xray_Screen) {
         if (Xray_Machine->getTag() == -1) {
             Tap_Sound();
             Xray_Machine->setTag(1);
@@ -391,36 +363,8 @@ void PuppySurgery_View::Began_Group1(Vec2 machinePoint) {
     }
 }
 
-// The ice cube is picked in place: its slot keeps showing the cube while the carried one rubs, and
-// the puppy and the room zoom in on the swelling.
-void PuppySurgery_View::Pick_Ice() {
-    if (Ice_Tool->getTag() == -1) {
-        Ice_Tool->setTag(1);
-        Progress_Entry_Exit();
-    }
-    Tap_Sound();
-    IS_Tool_Hold = true;
-    Carry_Sprite->setRotation(0);
-    Carry_Sprite->setOpacity(255);
-    Carry_Sprite->setTexture("PSV_Use_icecube.png");
-    Carry_Sprite->setVisible(true);
-    Carry_Sprite->setScale(Item_Scale);
-    Carry_Sprite->setAnchorPoint({0.5f, 0.5f});
-    Carry_Sprite->setPosition(Touch_Pos);
-    Carry_Sprite->setFlippedX(false);
-    Tap_Indication();
-    if (STN) STN->Hide_All_Btn();
-    if (Ice_Particle) Ice_Particle->resetSystem();
-    Loop_Sound_ID = audio().playEffect("spongerub.mp3", true);
-    Puppy_Skeleton->stopAllActions();
-    Puppy_Skeleton->runAction(
-        Spawn::create(ScaleTo::create(0.2f, 1.3f), MoveBy::create(0.2f, {0, -300}), nullptr));
-    BG_Sprite->stopAllActions();
-    BG_Sprite->runAction(Spawn::create(ScaleTo::create(0.2f, 1.3f), MoveBy::create(0.2f, {0, -240}), nullptr));
-}
-
 void PuppySurgery_View::Began_Group2(Vec2 popupPoint) {
-    if (Step_CNT != 11) return;
+    if (Step_CNT != Step_Bone_Pieces) return;
     for (int k = 1; k <= 3; ++k) {
         Sprite* piece = Bone_Piece[k];
         if (!piece->getBoundingBox().containsPoint(popupPoint) || !piece->isVisible()) continue;
@@ -435,20 +379,16 @@ void PuppySurgery_View::Began_Group2(Vec2 popupPoint) {
         if (!Bone_Piece[1]->isVisible() && !Bone_Piece[2]->isVisible() && !Bone_Piece[3]->isVisible()) {
             Appriciation();
             Particle(this, {316, 732}, 0.2f, false, 2);
-            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, Key_Tool_Entry_Exit);
+            After(1.0f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
         }
         return;
     }
 }
 
-void PuppySurgery_View::Began_Group3() {
-    if (Tool_Hit(Bone_Tool, 12, true)) {
-        Click_Common_Action(Bone_Tool, "PSV_XP_Move_Bone1.png", Touch_Pos);
-    } else if (Tool_Hit(BonePlate_Tool, 13, true)) {
-        Click_Common_Action(BonePlate_Tool, "PSV_XP_Plate.png", Touch_Pos);
-    }
+void PuppySurgery_View::Began_Screws() {
+    if (Step_CNT != Step_Screws) return;
     for (int k = 1; k <= 4; ++k) {
-        if (!Tool_Hit(Screw_Tool[k], 14, true)) continue;
+        if (!Tool_Hit(Screw_Tool[k])) continue;
         Screw_Index = k;
         Click_Common_Action(Screw_Tool[k], "PSV_XP_Screw_Thumb.png", Touch_Pos);
         return;
@@ -456,9 +396,7 @@ void PuppySurgery_View::Began_Group3() {
 }
 
 void PuppySurgery_View::Began_Group4(Vec2 machinePoint) {
-    if (Tool_Hit(Screwdriver_Tool, 15, true)) {
-        Click_Common_Action(Screwdriver_Tool, "PSV_XP_Screwdriver_1.png", Touch_Pos);
-    } else if (Xray_Light->getBoundingBox().containsPoint(machinePoint) && Step_CNT == 17 && Xray_Light->getTag() == 1) {
+    if (Xray_Light->getBoundingBox().containsPoint(machinePoint) && Step_CNT == Step_Xray_Check && Xray_Light->getTag() == 1) {
         Tap_Sound();
         Xray_Light->setTag(2);
         Xray_Light->setTexture("PSV_Xray_green.png");
@@ -468,9 +406,7 @@ void PuppySurgery_View::Began_Group4(Vec2 machinePoint) {
                                                    Particle(this, {330, 369}, 0.2f, false, 2);
                                                }),
                                                nullptr));
-        Schedule(&PuppySurgery_View::Tool_Entry_Exit, 2.2f, Key_Tool_Entry_Exit);
-    } else if (Tool_Hit(Cloth_Tool, 18, true)) {
-        Click_Common_Action(Cloth_Tool, "PSV_SerCloth_1.png", Touch_Pos);
+        After(2.2f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
     }
 }
 
@@ -478,7 +414,7 @@ void PuppySurgery_View::Began_Group4(Vec2 machinePoint) {
 void PuppySurgery_View::Began_Bandage_Removal() {
     for (int k = 1; k <= 3; ++k) {
         Sprite* b = Bandage_Sprite[k];
-        if (!b->getBoundingBox().containsPoint(Touch_Pos) || Step_CNT != 20 || b->getTag() != 1) continue;
+        if (!b->getBoundingBox().containsPoint(Touch_Pos) || Step_CNT != Step_Bandage_Removal || b->getTag() != 1) continue;
         Tap_Sound();
         b->setTag(2);
         Appriciation();
@@ -487,82 +423,51 @@ void PuppySurgery_View::Began_Bandage_Removal() {
         Touch_Duration(0.5f);
         if (Bandage_Sprite[1]->getTag() == 2 && Bandage_Sprite[2]->getTag() == 2 && Bandage_Sprite[3]->getTag() == 2) {
             Play_Happy_Animation();
-            Step_CNT = 6;
-            Schedule(&PuppySurgery_View::Tool_Entry_Exit, 1.0f, Key_Tool_Entry_Exit);
+            Step_CNT = Step_Bandages;
+            After(1.0f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
         } else {
-            Schedule(&PuppySurgery_View::Tap_Indication, 1.0f, Key_Tap_Indication);
+            After(1.0f, Key_Tap_Indication, &PuppySurgery_View::Tap_Indication);
         }
     }
 }
 
-Vec2 PuppySurgery_View::Carry_Offset() const {
-    return Step_CNT == 6 || Step_CNT == 14 ? Vec2(0, kRideAbove) : Vec2(0, 0);
-}
-
-// The tweezers and the ice cube work while they move; the stethoscope only keeps clear of the edge.
-void PuppySurgery_View::Use_Test() {
-    if (Step_CNT == 7) Icecube_Action();
-    if (Step_CNT == 4) WoodStuck_Action();
-    if (Step_CNT == 3 && Carry_Sprite->getPositionX() <= kStethoscopeMinX) Carry_Sprite->setPositionX(kStethoscopeMinX);
-}
-
-void PuppySurgery_View::Release_Test() {
-    switch (Step_CNT) {
-        case 3: Heartbeat_Action(); break;
-        case 5: Cream_Action(); break;
-        case 6: Bandage_Action(); break;
-        case 8: Injection_Action(); break;
-        case 12: Bone_Action(); break;
-        case 13: Plate_Action(); break;
-        case 14: Screw_Action(); break;
-        case 15: Screwdriver_Action(); break;
-        case 18: SCloth_Action(); break;
-        default: break;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
-// Picking and flying back
+// Hooks of the tool table
 // ---------------------------------------------------------------------------------------------
 
-void PuppySurgery_View::After_Pick() {
-    const Carry_Row* row = Carry_Row_For_Step(Step_CNT);
-    if (!row) return;
-    Carry_Sprite->setAnchorPoint(row->anchor);
-    Carry_Sprite->setScale(row->itemScale ? Item_Scale : row->scale);
+// The stethoscope is not dragged further left than the monitor's edge.
+void PuppySurgery_View::Keep_Stethoscope_Clear() {
+    if (Carry_Sprite->getPositionX() <= kStethoscopeMinX) Carry_Sprite->setPositionX(kStethoscopeMinX);
 }
 
-Sprite* PuppySurgery_View::Step_Tool() {
-    switch (Step_CNT) {
-        case 3: return Heartbeat_Tool;
-        case 4: return Tweezers_Tool;
-        case 5: return Cream_Tool;
-        case 6: return Bandage_Tool;
-        case 7: return Ice_Tool;
-        case 8: return Injection_Tool;
-        case 12: return Bone_Tool;
-        case 13: return BonePlate_Tool;
-        case 14: return Screw_Index >= 1 && Screw_Index <= 4 ? Screw_Tool[Screw_Index] : nullptr;
-        case 15: return Screwdriver_Tool;
-        case 18: return Cloth_Tool;
-        default: return nullptr;
-    }
+bool PuppySurgery_View::Tweezers_Empty() const { return Splinter_Held == 0; }
+
+bool PuppySurgery_View::Splinter_In_Tweezers() const { return Splinter_Held == 1; }
+
+bool PuppySurgery_View::Swelling_Left() const { return Swelling_Sprite->getTag() == -1; }
+
+void PuppySurgery_View::Start_Ice() {
+    if (Ice_Particle) Ice_Particle->resetSystem();
+    Loop_Sound_ID = audio().playEffect("spongerub.mp3", true);
+    Puppy_Skeleton->stopAllActions();
+    Puppy_Skeleton->runAction(Spawn::create(ScaleTo::create(0.2f, 1.3f), MoveBy::create(0.2f, {0, -300}), nullptr));
+    BG_Sprite->stopAllActions();
+    BG_Sprite->runAction(Spawn::create(ScaleTo::create(0.2f, 1.3f), MoveBy::create(0.2f, {0, -240}), nullptr));
 }
 
-// The tweezers holding a splinter stay where the finger left them, still held, so the next drag
-// carries them on. The ice cube first puts the zoomed puppy and room back.
-bool PuppySurgery_View::Before_Fly_Back() {
-    if (Step_CNT == 4 && Splinter_Held == 1) return false;
-    if (Step_CNT == 7) {
-        if (Ice_Particle) Ice_Particle->stopSystem();
-        Puppy_Skeleton->stopAllActions();
-        Puppy_Skeleton->runAction(
-            Spawn::create(ScaleTo::create(0.2f, kPuppyScale), MoveTo::create(0.2f, kPuppyAt), nullptr));
-        BG_Sprite->stopAllActions();
-        BG_Sprite->runAction(Spawn::create(ScaleTo::create(0.2f, 1.0f), MoveTo::create(0.2f, {320, 568}), nullptr));
-    }
-    return true;
+// The ice cube's fly-back first puts the zoomed puppy and room back.
+void PuppySurgery_View::Stop_Ice() {
+    if (Ice_Particle) Ice_Particle->stopSystem();
+    Puppy_Skeleton->stopAllActions();
+    Puppy_Skeleton->runAction(
+        Spawn::create(ScaleTo::create(0.2f, kPuppyScale), MoveTo::create(0.2f, kPuppyAt), nullptr));
+    BG_Sprite->stopAllActions();
+    BG_Sprite->runAction(Spawn::create(ScaleTo::create(0.2f, 1.0f), MoveTo::create(0.2f, {320, 568}), nullptr));
 }
+
+Sprite* PuppySurgery_View::Picked_Screw() { return Screw_Index >= 1 && Screw_Index <= 4 ? Screw_Tool[Screw_Index] : nullptr; }
+
+Step_Tool PuppySurgery_View::Current_Tool() { return Row_For_Step(Tool_Table()); }
 
 // ---------------------------------------------------------------------------------------------
 // Puppy animations
@@ -570,7 +475,7 @@ bool PuppySurgery_View::Before_Fly_Back() {
 
 void PuppySurgery_View::Play_Sad_Animation() { Play_Puppy_Loop("Sad_Static", false); }
 
-void PuppySurgery_View::Play_Happy_Animation() { Play_Puppy_Loop(Step_CNT == 18 ? "Happy" : "Happy_Static", true); }
+void PuppySurgery_View::Play_Happy_Animation() { Play_Puppy_Loop(Step_CNT == Step_Cloth ? "Happy" : "Happy_Static", true); }
 
 void PuppySurgery_View::Play_Normal_Animation() { Play_Puppy_Loop("Happy", true); }
 
@@ -578,21 +483,16 @@ void PuppySurgery_View::Play_Normal_Animation() { Play_Puppy_Loop("Happy", true)
 // Hints
 // ---------------------------------------------------------------------------------------------
 
-void PuppySurgery_View::Arrow_Near(Vec2 at) {
-    if (Hand) Hand->Arrow1Indi(at, 0.1f, 0.7f, 180, -1, false);
-}
-
-void PuppySurgery_View::Arrow_Wide(Vec2 at) {
-    if (Hand) Hand->Arrow1Indi(at, 0.2f, Item_Scale, 180, -1, false);
-}
+// Most of the surgery's arrows come quicker and smaller than the usual one.
+void PuppySurgery_View::Arrow_Near(Vec2 at) { Arrow_At(at, 0.1f, 0.7f); }
 
 void PuppySurgery_View::Tool_Indication() {
     Hide_Hand_Pieces();
     Vec2 at;
-    if (Step_CNT == 14) {
+    if (Step_CNT == Step_Screws) {
         // Always the first screw's slot, even once that screw is used.
         at = Screw_Tool[1]->getPosition() + Vec2(0, 100);
-    } else if (const Sprite* tool = Step_Tool()) {
+    } else if (const Sprite* tool = Current_Tool().tool) {
         at = tool->getPosition() + Vec2(0, 100);
     } else if (const Hint_Point* row = Tool_Hint_For_Step(Step_CNT)) {
         at = row->at;
@@ -605,55 +505,55 @@ void PuppySurgery_View::Tool_Indication() {
 void PuppySurgery_View::Tap_Indication() {
     Hide_Hand_Pieces();
     switch (Step_CNT) {
-        case 3: Arrow_Near({413, 506}); break;
-        case 4:
+        case Step_Stethoscope: Arrow_Near({413, 506}); break;
+        case Step_Tweezers:
             if (Splinter_Held) {
                 Arrow_Near(Tweezers_Tool->getPosition() + Vec2(0, 100));
             } else {
                 for (int k = 1; k <= 3; ++k) {
                     if (!Splinter_Sprite[k]->isVisible()) continue;
-                    Arrow_Wide(Splinter_Sprite[k]->getPosition() + Vec2(0, 70));
+                    Arrow_At(Splinter_Sprite[k]->getPosition() + Vec2(0, 70));
                     break;
                 }
             }
             break;
-        case 5:
+        case Step_Cream:
             for (int k = 1; k <= 3; ++k) {
                 if (Wound_Sprite[k]->getTag() != -1) continue;
-                Arrow_Wide(Wound_Sprite[k]->getPosition() + Vec2(0, 70));
+                Arrow_At(Wound_Sprite[k]->getPosition() + Vec2(0, 70));
                 break;
             }
             break;
-        case 6:
+        case Step_Bandages:
             for (int k = 1; k <= 3; ++k) {
                 if (Bandage_Sprite[k]->isVisible()) continue;
-                Arrow_Wide(Bandage_Sprite[k]->getPosition() + Vec2(0, 70));
+                Arrow_At(Bandage_Sprite[k]->getPosition() + Vec2(0, 70));
                 break;
             }
             break;
-        case 7: Arrow_Near(Layer_Position(Swelling_Sprite) + Vec2(0, 100)); break;
-        case 8: Arrow_Near({384, 451}); break;
-        case 12:
-        case 13: Arrow_Near({326, 760}); break;
-        case 14:
+        case Step_Ice: Arrow_Near(Layer_Position(Swelling_Sprite) + Vec2(0, 100)); break;
+        case Step_Injection: Arrow_Near({384, 451}); break;
+        case Step_Bone:
+        case Step_Plate: Arrow_Near({326, 760}); break;
+        case Step_Screws:
             for (int k = 1; k <= 4; ++k) {
                 if (Screw_Hole[k]->isVisible()) continue;
                 Arrow_Near(Layer_Position(Screw_Hole[k]) + Vec2(0, 100));
                 break;
             }
             break;
-        case 15:
+        case Step_Screwdriver:
             for (int k = 1; k <= 4; ++k) {
                 if (Screw_Hole[k]->getTag() != 1) continue;
                 Arrow_Near(Layer_Position(Screw_Hole[k]) + Vec2(0, 100));
                 break;
             }
             break;
-        case 18: Arrow_Near({368, 411}); break;
-        case 20:
+        case Step_Cloth: Arrow_Near({368, 411}); break;
+        case Step_Bandage_Removal:
             for (int k = 1; k <= 3; ++k) {
                 if (Bandage_Sprite[k]->getTag() != 1) continue;
-                Arrow_Wide(Bandage_Sprite[k]->getPosition() + Vec2(0, 70));
+                Arrow_At(Bandage_Sprite[k]->getPosition() + Vec2(0, 70));
                 break;
             }
             break;

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "game/activities/treatment/Level_View.h"
+#include "game/activities/common/Level_View.h"
+#include "game/activities/common/Waiting_Clock.h"
 
 namespace snug {
 class Scene;
@@ -24,14 +25,38 @@ class ParticleSystem;
 
 class PuppySurgery_View : public Level_View {
 public:
-    // A new scene holding one surgery layer (built inline: the class has no create()).
+    // Step_CNT values, as the script numbers them.
+    enum Step : int {
+        Step_Start = -1,
+        Step_Monitor = 0,         // tap the monitor
+        Step_Monitor_Switch = 1,  // tap its switch
+        Step_Monitor_Leaves = 2,
+        Step_Stethoscope = 3,
+        Step_Tweezers = 4,
+        Step_Cream = 5,
+        Step_Bandages = 6,        // then the clock, then Step_Bandage_Removal
+        Step_Ice = 7,
+        Step_Injection = 8,
+        Step_Xray_Light = 9,
+        Step_Xray_Screen = 10,    // tap the screen to open the x-ray popup
+        Step_Bone_Pieces = 11,    // tap the three loose pieces away
+        Step_Bone = 12,
+        Step_Plate = 13,
+        Step_Screws = 14,
+        Step_Screwdriver = 15,
+        Step_Xray_Closed = 16,
+        Step_Xray_Check = 17,
+        Step_Cloth = 18,
+        Step_Clock_Over = 19,     // also where the script rests after the cloth
+        Step_Bandage_Removal = 20,
+    };
+
+    // A new scene holding one surgery layer.
     static snug::Scene* createScene();
 
     PuppySurgery_View();
     ~PuppySurgery_View() override;
 
-    // The step driver: the surgery's script, steps -1 to 19 (19 and 20 also carry the bandage removal).
-    void Tool_Entry_Exit() override;
     void Tool_Indication() override;
     void Tap_Indication() override;
     // Unloads what Preload_Sound loaded.
@@ -115,45 +140,40 @@ public:
     snug::Sprite* Popup_Plate = nullptr;
     std::array<snug::Sprite*, 5> Screw_Hole{};
 
-    // Waiting clock.
-    snug::Sprite* Clock_Black = nullptr;
-    snug::Sprite* Clock_Watch = nullptr;
-    snug::Sprite* Clock_Hand1 = nullptr;
-    snug::Sprite* Clock_Hand2 = nullptr;
-    snug::Sprite* Clock_Middle = nullptr;
+    Waiting_Clock Clock;
 
 protected:
     // ---- Hooks of the shared machinery ----
     void Build_Nodes() override;
     void Build_After_Carry() override;
     std::vector<std::string> Scene_Sounds() const override;
+    // The surgery's script, steps -1 to 19 (19 and 20 also carry the bandage removal).
+    void Step_Script(int old) override;
     void Touch_Began_Tests() override;
-    void Use_Test() override;
-    void Release_Test() override;
-    snug::Vec2 Carry_Offset() const override;
-    void After_Pick() override;
-    snug::Sprite* Step_Tool() override;
-    bool Before_Fly_Back() override;
+    Step_Tool Current_Tool() override;
 
 private:
+    // One row per step with a tool.
+    static std::span<const Tool_Row<PuppySurgery_View>> Tool_Table();
+    // Hooks of the tool table.
+    void Keep_Stethoscope_Clear();
+    bool Tweezers_Empty() const;
+    bool Splinter_In_Tweezers() const;
+    bool Swelling_Left() const;
+    void Start_Ice();
+    void Stop_Ice();
+    snug::Sprite* Picked_Screw();
+
     void Slide_In(snug::Node* node, float delay, float dx, bool callAndShow = true);
     void Slide_Out(snug::Node* node, float delay, float dx, bool sound, bool show);
-    // Call `method` once after `delay` seconds; a pending call with the same key is replaced.
-    void Schedule(void (PuppySurgery_View::*method)(), float delay, const std::string& key);
-    bool Tool_Hit(const snug::Sprite* tool, int step, bool needVisible) const;
     void Began_Group1(snug::Vec2 machinePoint);
     void Began_Group2(snug::Vec2 popupPoint);
-    void Began_Group3();
+    void Began_Screws();
     void Began_Group4(snug::Vec2 machinePoint);
     void Began_Bandage_Removal();
-    void Pick_Ice();
     void Arrow_Near(snug::Vec2 at);
-    void Arrow_Wide(snug::Vec2 at);
-    snug::Rect Carry_Box() const;
     snug::Rect Spot_Rect(const snug::Node* node);
-    void Accept();
     void Miss(float hintDelay);
-    void Next_Step_In(float seconds);
     void Place_In_Popup(snug::Sprite* tool, snug::Sprite* shown);
     bool All_Holes_At(int tag) const;
 };

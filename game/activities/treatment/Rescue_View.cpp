@@ -52,12 +52,12 @@ const Vec2 kBandages[] = {{301, 793}, {508, 679}, {135, 709}, {454, 403}};
 const Vec2 kTrash[] = {{340, 100}, {451, 185}, {578, 162}, {536, 46}, {602, 406}, {610, 488}, {49, 367}};
 
 // The tools at rest on the side panel, right of the screen until they slide in.
-struct Tool_Row {
+struct Tool_Place {
     Sprite* Rescue_View::*member;
     const char* image;
     Vec2 place;
 };
-const Tool_Row kTools[] = {
+const Tool_Place kTools[] = {
     {&Rescue_View::Freshener_Tool, "RV_Roomfrshner_Thumb.png", {875, 226}},
     {&Rescue_View::Sponge_Tool, "RV_spounge_Thumb.png", {870, 123}},
     {&Rescue_View::Cream_Tool, "RCV_antisepticcream_Thumb.png", {874, 133}},
@@ -78,55 +78,13 @@ const Tool_Row kTools[] = {
 };
 const Vec2 kPanelBugs[] = {{859, 83}, {920, 97}};
 
-// Which tool flies back at which step (the trash is chosen by Trash_Index).
-struct Step_Tool_Row {
-    int step;
-    Sprite* Rescue_View::*tool;
-};
-constexpr Step_Tool_Row kStepTools[] = {
-    {3, &Rescue_View::Freshener_Tool}, {4, &Rescue_View::Sponge_Tool},      {5, &Rescue_View::Cream_Tool},
-    {6, &Rescue_View::Cotton_Tool},    {7, &Rescue_View::Bandage_Tool},     {10, &Rescue_View::Cutter_Tool},
-    {11, &Rescue_View::File_Tool},     {12, &Rescue_View::Skin_Tool},       {17, &Rescue_View::Bug_Tool},
-    {19, &Rescue_View::Ear_Drop_Tool}, {22, &Rescue_View::Tissue_Tool},     {23, &Rescue_View::Thermometer_Tool},
-    {24, &Rescue_View::Food_Tool},     {26, &Rescue_View::Jug_Tool},        {28, &Rescue_View::Scissor_Tool},
-};
-
-// Plain picks: the tool of the step, visible and untouched (tag -1), carried as `image`.
-struct Pick_Row {
-    int step;
-    Sprite* Rescue_View::*tool;
-    const char* image;
-    bool needsFreshTag;  // the cream may be picked again after each wound
-};
-constexpr Pick_Row kPicks[] = {
-    {5, &Rescue_View::Cream_Tool, "RCV_Use_antisepticcream.png", false},
-    {10, &Rescue_View::Cutter_Tool, "RV_Use_Nail_Cutter1.png", true},
-    {12, &Rescue_View::Skin_Tool, "RV_Use_Cutskin1.png", true},
-    {17, &Rescue_View::Bug_Tool, "RV_Use_Pluker1.png", true},
-    {19, &Rescue_View::Ear_Drop_Tool, "RV_Use_Ear_drop1.png", true},
-    {23, &Rescue_View::Thermometer_Tool, "RV_Use_thrmometer.png", true},
-    {24, &Rescue_View::Food_Tool, "RV_Use_DogFood.png", true},
-    {26, &Rescue_View::Jug_Tool, "RV_Use_Waterjug_1.png", true},
-    {28, &Rescue_View::Scissor_Tool, "RV_Use_Scissor_1.png", true},
-};
-
-// The carried sprite's anchor by step once picked; the others keep the bottom centre.
-struct Anchor_Row {
-    int step;
-    Vec2 anchor;
-};
-constexpr Anchor_Row kPickAnchors[] = {
-    {3, {0.5f, 0.5f}},  {4, {0.5f, 0.5f}},  {5, {0.5f, 0.5f}},  {6, {0.5f, 0.5f}},  {7, {0.5f, 0.5f}},
-    {12, {0.5f, 0.5f}}, {19, {0.5f, 0.5f}}, {24, {0.5f, 0.5f}}, {28, {0.5f, 0.5f}}, {10, {0.7f, 0.5f}},
-    {11, {0.5f, 0.3f}}, {17, {0.7f, 0.7f}}, {23, {0.8f, 0.5f}}, {26, {0.95f, 0.8f}},
-};
-
 // Tool hints at fixed points (the paws and the ear).
 struct Point_Hint {
     int step;
     Vec2 at;
 };
-constexpr Point_Hint kToolPointHints[] = {{9, {340, 338}}, {15, {439, 346}}, {16, {524, 617}}};
+constexpr Point_Hint kToolPointHints[] = {
+    {Rescue_View::Step_Paw, {340, 338}}, {Rescue_View::Step_Second_Paw, {439, 346}}, {Rescue_View::Step_Ear, {524, 617}}};
 
 // Rectangles tapped to open the popups.
 const Rect kPaw1_Rect(299, 195, 84, 100);
@@ -135,31 +93,59 @@ const Rect kEar_Rect(440, 490, 110, 250);
 
 const Vec2 kBucket_Hint(315, 690);
 
-ParticleSystem* Make_Particles(Node* parent, const char* file, Vec2 at, int z, float scale) {
-    ParticleSystem* p = ParticleSystem::create(file);
-    if (!p) return nullptr;
-    p->setPositionType(ParticlePositionType::Grouped);
-    p->setPosition(at);
-    p->setScale(scale);
-    parent->addChild(p, z);
-    p->stopSystem();
-    return p;
-}
-
 }  // namespace
 
-Scene* Rescue_View::createScene() {
-    Scene* scene = Scene::create();
-    auto* layer = new Rescue_View();
-    if (!layer->init()) {
-        delete layer;
-        log("rescue: the layer could not be built");
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
+// One row per step with a tool: what is picked, how it is held, and its use tests.
+constexpr Vec2 kCentre{0.5f, 0.5f};
+std::span<const Tool_Row<Rescue_View>> Rescue_View::Tool_Table() {
+    static const Tool_Row<Rescue_View> rows[] = {
+        {.step = Step_Trash, .current = &Rescue_View::Picked_Trash, .scale = 0.8f,
+         .onRelease = &Rescue_View::Dustbin_Action},
+        {.step = Step_Freshener, .tool = &Rescue_View::Freshener_Tool, .image = "RV_Use_roomfrshner.png", .anchor = kCentre,
+         .fresh = false, .progress = true, .onPick = &Rescue_View::Start_Spray, .onMove = &Rescue_View::RoomFreshner_Action,
+         .onFlyBack = &Rescue_View::Stop_Spray},
+        {.step = Step_Sponge, .tool = &Rescue_View::Sponge_Tool, .image = "RV_Use_sponge.png", .anchor = kCentre,
+         .fresh = false, .progress = true, .onPick = &Rescue_View::Start_Sponge, .onMove = &Rescue_View::Sponge_Action,
+         .onFlyBack = &Rescue_View::Stop_Dust},
+        // The cream is picked again for every wound.
+        {.step = Step_Cream, .tool = &Rescue_View::Cream_Tool, .image = "RCV_Use_antisepticcream.png", .anchor = kCentre,
+         .fresh = false, .onRelease = &Rescue_View::Cream_Action},
+        {.step = Step_Cotton, .tool = &Rescue_View::Cotton_Tool, .image = "RCV_Use_cotton.png", .anchor = kCentre,
+         .fresh = false, .progress = true, .onPick = &Rescue_View::Start_Cotton, .onMove = &Rescue_View::Cotton_Action},
+        // The roll stays on the panel; a bandage rides 35 units above the finger.
+        {.step = Step_Bandages, .tool = &Rescue_View::Bandage_Tool, .image = "RCV_Use_bandage.png", .scale = 0.8f,
+         .offset = {0, 35}, .visible = false, .fresh = false, .inPlace = true, .canPick = &Rescue_View::Bandage_Left,
+         .onRelease = &Rescue_View::Bandage_Action},
+        {.step = Step_Clipper, .tool = &Rescue_View::Cutter_Tool, .image = "RV_Use_Nail_Cutter1.png", .anchor = {0.7f, 0.5f},
+         .onMove = &Rescue_View::NailCut_Action},
+        {.step = Step_File, .tool = &Rescue_View::File_Tool, .image = "RV_Use_trimnail.png", .anchor = {0.5f, 0.3f},
+         .fresh = false, .progress = true, .onPick = &Rescue_View::Start_File, .onMove = &Rescue_View::NailTrim_Action},
+        {.step = Step_Skin_Cutter, .tool = &Rescue_View::Skin_Tool, .image = "RV_Use_Cutskin1.png", .anchor = kCentre,
+         .onMove = &Rescue_View::CutSkin_Action},
+        // Tweezers holding a bug stay where the finger left them, still held.
+        {.step = Step_Tweezers, .tool = &Rescue_View::Bug_Tool, .image = "RV_Use_Pluker1.png", .anchor = {0.7f, 0.7f},
+         .keepHeld = &Rescue_View::Bug_In_Tweezers, .onMove = &Rescue_View::Bug_Action},
+        {.step = Step_Ear_Drop, .tool = &Rescue_View::Ear_Drop_Tool, .image = "RV_Use_Ear_drop1.png", .anchor = kCentre,
+         .onRelease = &Rescue_View::EarDrop_Action},
+        // The tissue stays on the panel; its picture rides centred under the finger, with no tap hint.
+        {.step = Step_Tissue, .tool = &Rescue_View::Tissue_Tool, .image = "RV_Use_tissue.png", .anchor = kCentre,
+         .hintDelay = -1, .fresh = false, .inPlace = true, .progress = true, .onPick = &Rescue_View::Open_Tissue,
+         .afterPick = &Rescue_View::Start_Tissue_Rub, .onMove = &Rescue_View::Tissue_Action},
+        {.step = Step_Thermometer, .tool = &Rescue_View::Thermometer_Tool, .image = "RV_Use_thrmometer.png",
+         .anchor = {0.8f, 0.5f}, .onRelease = &Rescue_View::Thrmometer_Action},
+        {.step = Step_Food, .tool = &Rescue_View::Food_Tool, .image = "RV_Use_DogFood.png", .anchor = kCentre,
+         .onRelease = &Rescue_View::Food_Action},
+        {.step = Step_Water, .tool = &Rescue_View::Jug_Tool, .image = "RV_Use_Waterjug_1.png", .anchor = {0.95f, 0.8f},
+         .onRelease = &Rescue_View::WatreJug_Action},
+        // The room zooms on the tail while the scissors are held; the tap hint waits for the zoom.
+        {.step = Step_Scissors, .tool = &Rescue_View::Scissor_Tool, .image = "RV_Use_Scissor_1.png", .anchor = kCentre,
+         .hintDelay = 0.3f, .afterPick = &Rescue_View::Zoom_On_Tail, .onRelease = &Rescue_View::Scissor_Action,
+         .onFlyBack = &Rescue_View::Put_Puppy_Back},
+    };
+    return rows;
 }
+
+Scene* Rescue_View::createScene() { return Create_Level_Scene<Rescue_View>(); }
 
 Rescue_View::Rescue_View() : Level_View(Rescue_Config()) {}
 
@@ -294,7 +280,7 @@ void Rescue_View::Build_Tools() {
     Side_Panel->setPosition(968, 99);
     Side_Panel->setScale(Item_Scale);
     addChild(Side_Panel);
-    for (const Tool_Row& row : kTools) {
+    for (const Tool_Place& row : kTools) {
         if (!row.member) {
             for (int i = 1; i <= 2; ++i) {
                 Panel_Bug[i] = Sprite::create("RV_EP_Bug_1.png");
@@ -322,11 +308,11 @@ void Rescue_View::Build_After_Carry() {
     Temp_Label->setVisible(false);
     Carry_Sprite->addChild(Temp_Label);
 
-    Fragrance_Particle = Make_Particles(this, "fregnace_particls.plist", Vec2(320, 568), 2, Item_Scale);
-    Dust_Particle = Make_Particles(Carry_Sprite, "RV_Brush_Dust.plist", Vec2(207.83f, 76.5f), -1, 1.0f);
-    Spray_Particle = Make_Particles(Carry_Sprite, "RV_roomfreshner_particl.plist", Vec2(92.5f, 551.33f), 0, 1.0f);
-    Scissor_Particle = Make_Particles(this, "Rv_scissor_prtcl.plist", Vec2(543, 349), 2, Item_Scale);
-    Food_Particle = Make_Particles(this, "RV_dogfood_prtcl.plist", Vec2(195, 333), 2, Item_Scale);
+    Fragrance_Particle = Add_Particles(this, "fregnace_particls.plist", Vec2(320, 568), 2, Item_Scale, true);
+    Dust_Particle = Add_Particles(Carry_Sprite, "RV_Brush_Dust.plist", Vec2(207.83f, 76.5f), -1, 1.0f, true);
+    Spray_Particle = Add_Particles(Carry_Sprite, "RV_roomfreshner_particl.plist", Vec2(92.5f, 551.33f), 0, 1.0f, true);
+    Scissor_Particle = Add_Particles(this, "Rv_scissor_prtcl.plist", Vec2(543, 349), 2, Item_Scale, true);
+    Food_Particle = Add_Particles(this, "RV_dogfood_prtcl.plist", Vec2(195, 333), 2, Item_Scale, true);
 
     Jug_Water = Sprite::create();
     Jug_Water->setPosition(334, 426);
@@ -367,23 +353,15 @@ void Rescue_View::Put_Puppy_Back() {
 
 // ---- Step driver -------------------------------------------------------------------------------
 
-void Rescue_View::Slide_In(Sprite* tool, float delay) {
-    tool->runAction(Sequence::create(DelayTime::create(delay), Sound_Call("Tool_Exit.mp3"), Show::create(),
-                                     Move_Ease_Out(0.7f, Vec2(-500, 0)), nullptr));
-}
+// Tools and the side panel move 500 units in 0.7 s with back-out easing both ways; a tool plays
+// "Tool_Exit.mp3" and shows as it starts.
+void Rescue_View::Slide_In(Sprite* tool, float delay) { Slide_Node(tool, {delay, {-500, 0}, 0.7f, Ease::Back_Out, true, true}); }
 
-void Rescue_View::Slide_Out(Sprite* tool, float delay) {
-    tool->runAction(Sequence::create(DelayTime::create(delay), Sound_Call("Tool_Exit.mp3"), Show::create(),
-                                     Move_Ease_Out(0.7f, Vec2(500, 0)), nullptr));
-}
+void Rescue_View::Slide_Out(Sprite* tool, float delay) { Slide_Node(tool, {delay, {500, 0}, 0.7f, Ease::Back_Out, true, true}); }
 
-void Rescue_View::Panel_In(float delay) {
-    Side_Panel->runAction(Sequence::create(DelayTime::create(delay), Move_Ease_Out(0.7f, Vec2(-500, 0)), nullptr));
-}
+void Rescue_View::Panel_In(float delay) { Slide_Node(Side_Panel, {delay, {-500, 0}, 0.7f, Ease::Back_Out}); }
 
-void Rescue_View::Panel_Out(float delay) {
-    Side_Panel->runAction(Sequence::create(DelayTime::create(delay), Move_Ease_Out(0.7f, Vec2(500, 0)), nullptr));
-}
+void Rescue_View::Panel_Out(float delay) { Slide_Node(Side_Panel, {delay, {500, 0}, 0.7f, Ease::Back_Out}); }
 
 void Rescue_View::Prepare_Second_Paw() {
     static const Vec2 kNailPieces[] = {{238, 468}, {332, 459}, {435, 455}};
@@ -407,167 +385,153 @@ void Rescue_View::Prepare_Second_Paw() {
     }
 }
 
-void Rescue_View::Tool_Entry_Exit() {
-    const int old = Step_CNT;
-    Step_CNT = old + 1;
-    auto later = [this](float t, const char* key, void (Level_View::*m)()) { After(t, key, m); };
+void Rescue_View::Step_Script(int old) {
     switch (old) {
-        case -1:
-            later(0.1f, Key_Tool_Indication, &Level_View::Tool_Indication);
+        case Step_Start:
+            After(0.1f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 0:
+        case Step_Bucket:
             for (int i = 1; i <= 7; ++i) Scale_In_out(Trash_Sprite[i], 0.24f * i, -1);
-            Bin_Back->runAction(Sequence::create(Sound_Call("Tool_Exit.mp3"), Show::create(),
-                                                 Move_Ease_Out(0.5f, Vec2(500, 0)), nullptr));
-            later(1, Key_Tool_Indication, &Level_View::Tool_Indication);
+            Slide_Node(Bin_Back, {0, {500, 0}, 0.5f, Ease::Back_Out, true, true});
+            After(1, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 1:
-            Bin_Back->runAction(Sequence::create(DelayTime::create(1), Sound_Call("Tool_Exit.mp3"),
-                                                 MoveBy::create(0.8f, Vec2(-500, 0)), Hide::create(), nullptr));
-            later(2, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        case Step_Trash:
+            Slide_Node(Bin_Back, {1, {-500, 0}, 0.8f, Ease::None, true, false, true});
+            After(2, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
-        case 2:
-            Side_Panel->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([] {}),
-                                                   Move_Ease_Out(0.7f, Vec2(-500, 0)), nullptr));
+        case Step_Bin_Leaves:
+            Panel_In(1);
             Slide_In(Freshener_Tool, 1);
-            later(2, Key_Tool_Indication, &Level_View::Tool_Indication);
+            After(2, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 3:
+        case Step_Freshener:
             Progress_Entry_Exit();
             Commom_Tool_Done(Freshener_Tool, Sponge_Tool);
             break;
-        case 4:
+        case Step_Sponge:
             Progress_Entry_Exit();
             Play_Sad_Animation();
             Commom_Tool_Done(Sponge_Tool, Cream_Tool);
             break;
-        case 5:
+        case Step_Cream:
             Commom_Tool_Done(Cream_Tool, Cotton_Tool);
             break;
-        case 6:
+        case Step_Cotton:
             Progress_Entry_Exit();
             Commom_Tool_Done(Cotton_Tool, Bandage_Tool);
             break;
-        case 7:
-            Side_Panel->runAction(MoveBy::create(0.7f, Vec2(500, 0)));
-            Bandage_Tool->runAction(Sequence::create(Sound_Call("Tool_Exit.mp3"), Show::create(),
-                                                     MoveBy::create(0.7f, Vec2(500, 0)), nullptr));
-            After(0.71f, Key_Open_Clock, static_cast<void (Level_View::*)()>(&Rescue_View::Open_ClockPopup));
+        case Step_Bandages:
+            Slide_Node(Side_Panel, {0, {500, 0}, 0.7f, Ease::None});
+            Slide_Node(Bandage_Tool, {0, {500, 0}, 0.7f, Ease::None, true, true});
+            After(0.71f, Key_Open_Clock, &Rescue_View::Open_ClockPopup);
             break;
-        case 8:
-            later(0, Key_Tool_Indication, &Level_View::Tool_Indication);
+        case Step_Bandages_Off:
+            After(0, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 9:
+        case Step_Paw:
             Panel_In(0);
             Slide_In(Cutter_Tool, 0);
-            later(0.71f, Key_Tool_Indication, &Level_View::Tool_Indication);
+            After(0.71f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 10:
+        case Step_Clipper:
             Commom_Tool_Done(Cutter_Tool, File_Tool);
             break;
-        case 11:
+        case Step_File:
             Progress_Entry_Exit();
             Commom_Tool_Done(File_Tool, Skin_Tool);
             break;
-        case 12:
+        case Step_Skin_Cutter:
             AudioPlayer::shared().playEffect("Tool_Exit.mp3");
             Panel_Out(0.3f);
-            Skin_Tool->runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([] {}), Show::create(),
-                                                  Move_Ease_Out(0.7f, Vec2(500, 0)), nullptr));
-            later(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+            Slide_Node(Skin_Tool, {0.3f, {500, 0}, 0.7f, Ease::Back_Out, false, true});
+            After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
-        case 13:
+        case Step_Paw_Tools_Leave:
             Close_NailPopup();
             break;
-        case 14:
+        case Step_Paw_Closed:
             if (Paw1_State == 1 && Paw2_State == -1) {
                 Prepare_Second_Paw();
-                later(0.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
+                After(0.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             } else {
-                later(0.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                After(0.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             }
             break;
-        case 15:
-            later(0.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
+        case Step_Second_Paw:
+            After(0.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 16:
+        case Step_Ear:
             Panel_In(0.3f);
-            for (int i = 1; i <= 2; ++i) {
-                Panel_Bug[i]->runAction(
-                    Sequence::create(DelayTime::create(0.3f), Move_Ease_Out(0.7f, Vec2(-500, 0)), nullptr));
-            }
+            for (int i = 1; i <= 2; ++i) Slide_Node(Panel_Bug[i], {0.3f, {-500, 0}, 0.7f, Ease::Back_Out});
             Slide_In(Bug_Tool, 0.3f);
-            later(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 17:
+        case Step_Tweezers:
             Panel_Out(0.3f);
-            for (int i = 1; i <= 2; ++i) {
-                Panel_Bug[i]->runAction(
-                    Sequence::create(DelayTime::create(0.3f), Move_Ease_Out(0.7f, Vec2(500, 0)), nullptr));
-            }
+            for (int i = 1; i <= 2; ++i) Slide_Node(Panel_Bug[i], {0.3f, {500, 0}, 0.7f, Ease::Back_Out});
             Slide_Out(Bug_Tool, 0.3f);
-            later(1.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+            After(1.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
-        case 18:
+        case Step_Bugs_Out:
             Panel_In(0.3f);
             Slide_In(Ear_Drop_Tool, 0.3f);
-            later(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 19:
+        case Step_Ear_Drop:
             Panel_Out(0.3f);
             Slide_Out(Ear_Drop_Tool, 0.3f);
-            later(1.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+            After(1.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
-        case 20:
+        case Step_Ear_Drop_Given:
             Close_EarPopup();
             break;
-        case 21:
+        case Step_Ear_Closed:
             Panel_In(0.3f);
             Slide_In(Tissue_Tool, 0.3f);
-            later(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 22:
+        case Step_Tissue:
             Progress_Entry_Exit();
             Play_Happy_Animation();
             Commom_Tool_Done(Tissue_Tool, Thermometer_Tool);
             break;
-        case 23:
-            Food_Bowl->runAction(Sequence::create(DelayTime::create(1.3f), Move_Ease_Out(0.7f, Vec2(500, 0)), nullptr));
+        case Step_Thermometer:
+            Slide_Node(Food_Bowl, {1.3f, {500, 0}, 0.7f, Ease::Back_Out});
             Commom_Tool_Done(Thermometer_Tool, Food_Tool);
             break;
-        case 24:
+        case Step_Food:
             Panel_Out(0.3f);
             Slide_Out(Food_Tool, 0.3f);
-            After(1.5f, Key_Food_Eat, static_cast<void (Level_View::*)()>(&Rescue_View::Food_Eat_Action));
+            After(1.5f, Key_Food_Eat, &Rescue_View::Food_Eat_Action);
             break;
-        case 25:
-            Water_Bowl->runAction(Sequence::create(DelayTime::create(1.3f), Move_Ease_Out(0.7f, Vec2(500, 0)), nullptr));
+        case Step_Eating:
+            Slide_Node(Water_Bowl, {1.3f, {500, 0}, 0.7f, Ease::Back_Out});
             Panel_In(0);
             Slide_In(Jug_Tool, 0);
-            later(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
-        case 26:
+        case Step_Water:
             Water_Bowl->runAction(MoveTo::create(0.7f, Vec2(235, 259)));
             Panel_Out(0.3f);
             Slide_Out(Jug_Tool, 0.3f);
-            After(1.5f, Key_Water_Drink, static_cast<void (Level_View::*)()>(&Rescue_View::WaterDrink_Action));
+            After(1.5f, Key_Water_Drink, &Rescue_View::WaterDrink_Action);
             break;
-        case 27:
+        case Step_Drinking:
             Panel_In(0.3f);
             Slide_In(Scissor_Tool, 0.3f);
-            later(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
+            After(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             Play_Sad_Animation();
             break;
-        case 28:
+        case Step_Scissors:
             Panel_Out(0.3f);
             Slide_Out(Scissor_Tool, 0.3f);
-            later(1.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+            After(1.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
-        case 29:
+        case Step_End:
             View_Done();
             break;
-        case 30:
-            later(0, Key_Tap_Indication, &Level_View::Tap_Indication);
+        case Step_Complete:
+            After(0, Key_Tap_Indication, &Level_View::Tap_Indication);
             break;
         default:
             break;
@@ -577,7 +541,7 @@ void Rescue_View::Tool_Entry_Exit() {
 // ---- Touches -----------------------------------------------------------------------------------
 
 bool Rescue_View::Bucket_Test() {
-    if (Step_CNT != 0 || Bucket_Sprite->getTag() != -1) return false;
+    if (Step_CNT != Step_Bucket || Bucket_Sprite->getTag() != -1) return false;
     if (!Bucket_Sprite->getBoundingBox().containsPoint(Touch_Pos)) return false;
     Bucket_Sprite->setTag(1);
     Tap_Sound();
@@ -597,7 +561,7 @@ bool Rescue_View::Bucket_Test() {
 }
 
 bool Rescue_View::Trash_Test() {
-    if (Step_CNT != 1) return false;
+    if (Step_CNT != Step_Trash) return false;
     for (int i = 1; i <= 7; ++i) {
         Sprite* trash = Trash_Sprite[i];
         if (trash->isVisible() && trash->getBoundingBox().containsPoint(Touch_Pos)) {
@@ -609,123 +573,91 @@ bool Rescue_View::Trash_Test() {
     return false;
 }
 
-bool Rescue_View::Tool_Test() {
-    auto hit = [this](Sprite* tool) {
-        return tool && tool->isVisible() && tool->getBoundingBox().containsPoint(Touch_Pos);
-    };
-    auto open_bar = [this](Sprite* tool, bool sad) {
-        if (tool->getTag() != -1) return;
-        if (sad) Play_Sad_Animation();
-        tool->setTag(1);
-        Progress_Entry_Exit();
-    };
-    AudioPlayer& audio = AudioPlayer::shared();
+// The taps that open the paw and ear popups.
+bool Rescue_View::Popup_Tap_Test() {
     switch (Step_CNT) {
-        case 3:
-            if (!hit(Freshener_Tool) || Freshener_Tool->getTag() == 2) return false;
-            open_bar(Freshener_Tool, false);
-            Loop_Sound_ID = audio.playEffect("Spray.mp3", true);
-            if (Spray_Particle) {
-                ParticleSystem* spray = Spray_Particle;
-                Spray_Particle->runAction(RepeatForever::create(Sequence::create(
-                    CallFunc::create([spray] { spray->resetSystem(); }), DelayTime::create(0.15f), nullptr)));
-            }
-            Click_Common_Action(Freshener_Tool, "RV_Use_roomfrshner.png", Touch_Pos);
-            return true;
-        case 4:
-            // A finished sponge (tag 2) stays put until it leaves, so the step cannot end twice.
-            if (!hit(Sponge_Tool) || Sponge_Tool->getTag() == 2) return false;
-            Loop_Sound_ID = audio.playEffect("towel_face_clean.mp3", true);
-            open_bar(Sponge_Tool, true);
-            Click_Common_Action(Sponge_Tool, "RV_Use_sponge.png", Touch_Pos);
-            return true;
-        case 6:
-            if (!hit(Cotton_Tool) || Cotton_Tool->getTag() == 2) return false;
-            open_bar(Cotton_Tool, true);
-            Loop_Sound_ID = audio.playEffect("cotton_rub.mp3", true);
-            Click_Common_Action(Cotton_Tool, "RCV_Use_cotton.png", Touch_Pos);
-            return true;
-        case 7:
-            if (Bandage_CNT == 4 || !Bandage_Tool->getBoundingBox().containsPoint(Touch_Pos)) return false;
-            // The roll stays on the panel; a bandage rides 35 units above the finger.
-            Tap_Sound();
-            if (STN) STN->Hide_All_Btn();
-            IS_Tool_Hold = true;
-            Carry_Sprite->setRotation(0);
-            Carry_Sprite->setOpacity(255);
-            Carry_Sprite->setTexture("RCV_Use_bandage.png");
-            Carry_Sprite->setVisible(true);
-            Carry_Sprite->setScale(0.8f);
-            Carry_Sprite->setAnchorPoint(Vec2(0.5f, 0));
-            Carry_Sprite->setPosition(Touch_Pos + Vec2(0, 35));
-            Carry_Sprite->setFlippedX(false);
-            Tap_Indication();
-            return true;
-        case 9:
+        case Step_Paw:
             if (!kPaw1_Rect.containsPoint(Touch_Pos) || Paw1_State != -1) return false;
             Tap_Sound();
             Paw1_State = 1;
             Open_NailPopup();
             return true;
-        case 11:
-            if (!hit(File_Tool) || File_Tool->getTag() == 2) return false;
-            open_bar(File_Tool, false);
-            Loop_Sound_ID = audio.playEffect("Nail_Filer.mp3", true);
-            Click_Common_Action(File_Tool, "RV_Use_trimnail.png", Touch_Pos);
-            return true;
-        case 15:
+        case Step_Second_Paw:
             if (!kPaw2_Rect.containsPoint(Touch_Pos) || Paw2_State != -1) return false;
             Paw2_State = 1;
             Tap_Sound();
-            Step_CNT = 9;
+            Step_CNT = Step_Paw;
             Open_NailPopup();
             return true;
-        case 16:
+        case Step_Ear:
             if (!kEar_Rect.containsPoint(Touch_Pos) || Ear_State != -1) return false;
             Tap_Sound();
             Ear_State = 1;
             Open_EarPopup();
             return true;
-        case 22:
-            if (!hit(Tissue_Tool) || Tissue_Tool->getTag() == 2) return false;
-            open_bar(Tissue_Tool, true);
-            // The tissue stays on the panel; its picture rides centred under the finger.
-            Tap_Sound();
-            if (STN) STN->Hide_All_Btn();
-            IS_Tool_Hold = true;
-            Carry_Sprite->setRotation(0);
-            Carry_Sprite->setOpacity(255);
-            Carry_Sprite->setTexture("RV_Use_tissue.png");
-            Carry_Sprite->setVisible(true);
-            Carry_Sprite->setScale(Item_Scale);
-            Carry_Sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-            Carry_Sprite->setPosition(Touch_Pos);
-            Carry_Sprite->setFlippedX(false);
-            Loop_Sound_ID = audio.playEffect("cotton_rub.mp3", true);
-            return true;
         default:
-            break;
+            return false;
     }
-    for (const Pick_Row& row : kPicks) {
-        if (row.step != Step_CNT) continue;
-        Sprite* tool = this->*row.tool;
-        if (!hit(tool) || (row.needsFreshTag && tool->getTag() != -1)) return false;
-        Click_Common_Action(tool, row.image, Touch_Pos);
-        if (Step_CNT == 28) {
-            Puppy_Skeleton->stopAllActions();
-            Puppy_Skeleton->runAction(
-                Spawn::create(ScaleTo::create(0.2f, 1.33f), MoveBy::create(0.2f, Vec2(-100, 100)), nullptr));
-            BG_Sprite->stopAllActions();
-            BG_Sprite->runAction(
-                Spawn::create(ScaleTo::create(0.2f, 1.3f), MoveBy::create(0.2f, Vec2(-100, 160)), nullptr));
-        }
-        return true;
-    }
-    return false;
 }
 
+// ---- Pick hooks of the table -------------------------------------------------------------------
+
+void Rescue_View::Start_Spray() {
+    Loop_Sound_ID = AudioPlayer::shared().playEffect("Spray.mp3", true);
+    if (!Spray_Particle) return;
+    ParticleSystem* spray = Spray_Particle;
+    Spray_Particle->runAction(RepeatForever::create(
+        Sequence::create(CallFunc::create([spray] { spray->resetSystem(); }), DelayTime::create(0.15f), nullptr)));
+}
+
+void Rescue_View::Stop_Spray() {
+    if (Fragrance_Particle) Fragrance_Particle->stopSystem();
+    if (Spray_Particle) Spray_Particle->stopAllActions();
+}
+
+// The puppy looks sad when a rubbing tool first comes out (its bar not yet opened).
+void Rescue_View::Start_Sponge() {
+    Loop_Sound_ID = AudioPlayer::shared().playEffect("towel_face_clean.mp3", true);
+    if (Sponge_Tool->getTag() == -1) Play_Sad_Animation();
+}
+
+void Rescue_View::Stop_Dust() {
+    if (Dust_Particle) Dust_Particle->stopSystem();
+}
+
+void Rescue_View::Start_Cotton() {
+    if (Cotton_Tool->getTag() == -1) Play_Sad_Animation();
+    Loop_Sound_ID = AudioPlayer::shared().playEffect("cotton_rub.mp3", true);
+}
+
+void Rescue_View::Start_File() { Loop_Sound_ID = AudioPlayer::shared().playEffect("Nail_Filer.mp3", true); }
+
+void Rescue_View::Open_Tissue() {
+    if (Tissue_Tool->getTag() == -1) Play_Sad_Animation();
+}
+
+void Rescue_View::Start_Tissue_Rub() { Loop_Sound_ID = AudioPlayer::shared().playEffect("cotton_rub.mp3", true); }
+
+void Rescue_View::Zoom_On_Tail() {
+    Puppy_Skeleton->stopAllActions();
+    Puppy_Skeleton->runAction(
+        Spawn::create(ScaleTo::create(0.2f, 1.33f), MoveBy::create(0.2f, Vec2(-100, 100)), nullptr));
+    BG_Sprite->stopAllActions();
+    BG_Sprite->runAction(Spawn::create(ScaleTo::create(0.2f, 1.3f), MoveBy::create(0.2f, Vec2(-100, 160)), nullptr));
+}
+
+bool Rescue_View::Bandage_Left() const { return Bandage_CNT != 4; }
+
+bool Rescue_View::Bug_In_Tweezers() const { return Bug_Held != 0; }
+
+Sprite* Rescue_View::Picked_Trash() {
+    return (Trash_Index >= 1 && Trash_Index <= 7) ? Trash_Sprite[Trash_Index] : nullptr;
+}
+
+Step_Tool Rescue_View::Current_Tool() { return Row_For_Step(Tool_Table()); }
+
 void Rescue_View::Bandage_Removal_Test() {
-    if (Step_CNT != 31) return;
+    if (Step_CNT != Step_Bandage_Removal) return;
     for (int i = 1; i <= 4; ++i) {
         Sprite* bandage = Bandage_Sprite[i];
         if (bandage->getTag() != 1 || !bandage->getBoundingBox().containsPoint(Touch_Pos)) continue;
@@ -740,7 +672,7 @@ void Rescue_View::Bandage_Removal_Test() {
         bool all = true;
         for (int k = 1; k <= 4; ++k) all = all && Bandage_Sprite[k]->getTag() == 2;
         if (all) {
-            Step_CNT = 8;
+            Step_CNT = Step_Bandages_Off;
             After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
         } else {
             After(1, Key_Tap_Indication, &Level_View::Tap_Indication);
@@ -752,102 +684,26 @@ void Rescue_View::Bandage_Removal_Test() {
 void Rescue_View::Touch_Began_Tests() {
     Bucket_Test();
     Trash_Test();
-    Tool_Test();
+    Popup_Tap_Test();
     Bandage_Removal_Test();
 }
 
-Vec2 Rescue_View::Carry_Offset() const { return Step_CNT == 7 ? Vec2(0, 35) : Vec2(0, 0); }
-
-void Rescue_View::Use_Test() {
-    switch (Step_CNT) {
-        case 3: RoomFreshner_Action(); break;
-        case 4: Sponge_Action(); break;
-        case 6: Cotton_Action(); break;
-        case 10: NailCut_Action(); break;
-        case 11: NailTrim_Action(); break;
-        case 12: CutSkin_Action(); break;
-        case 17: Bug_Action(); break;
-        case 22: Tissue_Action(); break;
-        default: break;
-    }
-}
-
-void Rescue_View::Release_Test() {
-    switch (Step_CNT) {
-        case 1: Dustbin_Action(); break;
-        case 5: Cream_Action(); break;
-        case 7: Bandage_Action(); break;
-        case 19: EarDrop_Action(); break;
-        case 23: Thrmometer_Action(); break;
-        case 24: Food_Action(); break;
-        case 26: WatreJug_Action(); break;
-        case 28: Scissor_Action(); break;
-        default: break;
-    }
-}
-
 void Rescue_View::After_Pick() {
-    Carry_Sprite->setScale(Step_CNT == 1 ? 0.8f : Item_Scale);
     if (Temp_Label) Temp_Label->setVisible(false);
-    for (const Anchor_Row& row : kPickAnchors) {
-        if (row.step == Step_CNT) Carry_Sprite->setAnchorPoint(row.anchor);
-    }
-}
-
-float Rescue_View::Pick_Hint_Delay() const { return Step_CNT == 28 ? 0.3f : 0.0f; }
-
-Sprite* Rescue_View::Step_Tool() {
-    if (Step_CNT == 1) return (Trash_Index >= 1 && Trash_Index <= 7) ? Trash_Sprite[Trash_Index] : nullptr;
-    for (const Step_Tool_Row& row : kStepTools) {
-        if (row.step == Step_CNT) return this->*row.tool;
-    }
-    return nullptr;
-}
-
-void Rescue_View::Tool_End() {
-    // The tweezers keep their bug: they stay under the last finger position.
-    if (Step_CNT == 17 && Bug_Held) return;
-    Level_View::Tool_End();
-}
-
-bool Rescue_View::Before_Fly_Back() {
-    switch (Step_CNT) {
-        case 3:
-            if (Fragrance_Particle) Fragrance_Particle->stopSystem();
-            if (Spray_Particle) Spray_Particle->stopAllActions();
-            break;
-        case 4:
-            if (Dust_Particle) Dust_Particle->stopSystem();
-            break;
-        case 28:
-            Put_Puppy_Back();
-            break;
-        default:
-            break;
-    }
-    return true;
 }
 
 // ---- Hints -------------------------------------------------------------------------------------
 
-void Rescue_View::Arrow_At(Vec2 at) {
-    if (Hand) Hand->Arrow1Indi(at, 0.2f, Item_Scale, 180, -1, false);
-}
-
 void Rescue_View::Tool_Indication() {
     Hide_Hand_Pieces();
     if (!Hand) return;
-    if (Step_CNT == 0) {
+    if (Step_CNT == Step_Bucket) {
         Hand->TapEffect(kBucket_Hint, 0.2f, Item_Scale, -1, 0);
         return;
     }
-    if (Step_CNT == 1) {
-        for (int i = 1; i <= 7; ++i) {
-            if (Trash_Sprite[i]->isVisible()) {
-                Arrow_At(Trash_Sprite[i]->getPosition() + Vec2(0, 100));
-                return;
-            }
-        }
+    if (Step_CNT == Step_Trash) {
+        if (Sprite* trash = First_Where(Trash_Sprite, [](Sprite* s) { return s->isVisible(); }))
+            Arrow_At(trash->getPosition() + Vec2(0, 100));
         return;
     }
     for (const Point_Hint& hint : kToolPointHints) {
@@ -856,71 +712,60 @@ void Rescue_View::Tool_Indication() {
             return;
         }
     }
-    for (const Step_Tool_Row& row : kStepTools) {
-        if (row.step == Step_CNT) {
-            Arrow_At((this->*row.tool)->getPosition() + Vec2(0, 100));
-            return;
-        }
-    }
+    if (Sprite* tool = Current_Tool().tool) Arrow_At(tool->getPosition() + Vec2(0, 100));
 }
 
 void Rescue_View::Tap_Indication() {
     Hide_Hand_Pieces();
     if (!Hand) return;
-    auto first = [](Sprite* const* items, int count, auto test) -> Sprite* {
-        for (int i = 1; i <= count; ++i) {
-            if (test(items[i])) return items[i];
-        }
-        return nullptr;
-    };
     auto arrow_over = [this](Sprite* s, Vec2 offset, bool layerSpace) {
         if (s) Arrow_At((layerSpace ? Layer_Position(s) : s->getPosition()) + offset);
     };
     switch (Step_CNT) {
-        case 1:
+        case Step_Trash:
             Arrow_At(Bin_Back->getPosition() + Vec2(0, 170));
             break;
-        case 3:
+        case Step_Freshener:
             Hand->FourMove(Vec2(85, 828), Vec2(560, 885), Vec2(100, 445), Vec2(558, 335), 0, 0.2f, Item_Scale, -1);
             break;
-        case 4:
+        case Step_Sponge:
             Hand->OneWayMove(Vec2(115, 572), Vec2(514, 572), 0, 0.2f, Item_Scale, -1);
             break;
-        case 5:
-            arrow_over(first(Wound_Sprite, 3, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), false);
+        case Step_Cream:
+            arrow_over(First_Where(Wound_Sprite, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), false);
             break;
-        case 6:
-            arrow_over(first(Wound_Sprite, 3, [](Sprite* s) { return s->getTag() == 1; }), Vec2(0, 100), false);
+        case Step_Cotton:
+            arrow_over(First_Where(Wound_Sprite, [](Sprite* s) { return s->getTag() == 1; }), Vec2(0, 100), false);
             break;
-        case 7:
-            arrow_over(first(Bandage_Sprite, 4, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), false);
+        case Step_Bandages:
+            arrow_over(First_Where(Bandage_Sprite, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), false);
             break;
-        case 10:
-            arrow_over(first(Popup_Nail, 3, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), true);
+        case Step_Clipper:
+            arrow_over(First_Where(Popup_Nail, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), true);
             break;
-        case 11:
-            arrow_over(first(Popup_Nail, 3, [](Sprite* s) { return s->getOpacity() == 255; }), Vec2(0, 100), true);
+        case Step_File:
+            arrow_over(First_Where(Popup_Nail, [](Sprite* s) { return s->getOpacity() == 255; }), Vec2(0, 100), true);
             break;
-        case 12:
-            arrow_over(first(Popup_Skin, 3, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), true);
+        case Step_Skin_Cutter:
+            arrow_over(First_Where(Popup_Skin, [](Sprite* s) { return s->getTag() == -1; }), Vec2(0, 100), true);
             break;
-        case 19:
+        case Step_Ear_Drop:
             Arrow_At(Vec2(373, 659));
             break;
-        case 23:
+        case Step_Thermometer:
             Arrow_At(SELECT_CHARACTER < 2 ? Vec2(315, 528) : Vec2(300, 550));
             break;
-        case 24:
+        case Step_Food:
             Arrow_At(Food_Bowl->getPosition() + Vec2(0, 120));
             break;
-        case 26:
+        case Step_Water:
             Arrow_At(Water_Bowl->getPosition() + Vec2(0, 120));
             break;
-        case 28:
+        case Step_Scissors:
             Arrow_At(Layer_Position(Tail_Hair) + Vec2(30, 120));
             break;
-        case 31:
-            arrow_over(first(Bandage_Sprite, 4, [](Sprite* s) { return s->getTag() == 1; }), Vec2(0, 70), false);
+        case Step_Bandage_Removal:
+            arrow_over(First_Where(Bandage_Sprite, [](Sprite* s) { return s->getTag() == 1; }), Vec2(0, 70), false);
             break;
         default:
             break;

@@ -5,13 +5,12 @@
 // ear popup and gives ear drops, wipes the nose, takes the temperature, feeds the puppy, gives it
 // water and cuts a tuft of hair off its tail.
 //
-// Steps (Step_CNT while the player acts): 0 bucket, 1 trash, 3 freshener, 4 sponge, 5 cream,
-// 6 cotton, 7 bandages, (clock) 31 bandage removal, 9 first paw, 10 clipper, 11 file, 12 skin
-// cutter, 15 second paw (back to 9..12), 16 ear, 17 tweezers, 19 ear drop, 22 tissue,
-// 23 thermometer, 24 food, 26 water, 28 scissors. The others pass by themselves.
+// The steps are named in Rescue_View::Step; the player acts at the tool and tap steps, the others
+// pass by themselves. The second paw goes back to the first paw's steps (9 to 12).
 #pragma once
 
-#include "game/activities/treatment/Level_View.h"
+#include "game/activities/common/Level_View.h"
+#include "game/activities/common/Waiting_Clock.h"
 
 namespace snug {
 class Label;
@@ -20,6 +19,43 @@ class ParticleSystem;
 
 class Rescue_View : public Level_View {
 public:
+    // Step_CNT values, as the script numbers them.
+    enum Step : int {
+        Step_Start = -1,
+        Step_Bucket = 0,         // tap the bucket away
+        Step_Trash = 1,          // seven pieces into the bin
+        Step_Bin_Leaves = 2,
+        Step_Freshener = 3,
+        Step_Sponge = 4,
+        Step_Cream = 5,
+        Step_Cotton = 6,
+        Step_Bandages = 7,       // then the clock, then Step_Bandage_Removal
+        Step_Bandages_Off = 8,
+        Step_Paw = 9,            // tap a paw to open its popup
+        Step_Clipper = 10,
+        Step_File = 11,
+        Step_Skin_Cutter = 12,
+        Step_Paw_Tools_Leave = 13,
+        Step_Paw_Closed = 14,
+        Step_Second_Paw = 15,    // tap the other paw (back to Step_Paw)
+        Step_Ear = 16,           // tap the ear to open its popup
+        Step_Tweezers = 17,
+        Step_Bugs_Out = 18,
+        Step_Ear_Drop = 19,
+        Step_Ear_Drop_Given = 20,
+        Step_Ear_Closed = 21,
+        Step_Tissue = 22,
+        Step_Thermometer = 23,
+        Step_Food = 24,
+        Step_Eating = 25,
+        Step_Water = 26,
+        Step_Drinking = 27,
+        Step_Scissors = 28,
+        Step_End = 29,
+        Step_Complete = 30,
+        Step_Bandage_Removal = 31,
+    };
+
     // A new scene holding a new rescue layer.
     static snug::Scene* createScene();
     Rescue_View();
@@ -27,10 +63,8 @@ public:
     // Hides the puppy's optional slots: the long nails stay, the trimmed ones and both ears go.
     void Enter_All_Slot_Maintain();
 
-    void Tool_Entry_Exit() override;
     void Tool_Indication() override;
     void Tap_Indication() override;
-    void Tool_End() override;
 
     // The puppy's reactions; all three leave it in "Happy_Static", the last two with a dog sound.
     void Play_Sad_Animation();
@@ -135,12 +169,7 @@ public:
     snug::Sprite* Ear_Popup = nullptr;
     snug::Sprite* Ear_Bug[3] = {};
     snug::Sprite* Ear_Drop_Sprite = nullptr;
-    // Waiting clock
-    snug::Sprite* Clock_Black = nullptr;
-    snug::Sprite* Clock_Watch = nullptr;
-    snug::Sprite* Clock_Hand1 = nullptr;
-    snug::Sprite* Clock_Hand2 = nullptr;
-    snug::Sprite* Clock_Middle = nullptr;
+    Waiting_Clock Clock;
 
     static constexpr const char* Key_Food_Eat = "Food_Eat_Action";
     static constexpr const char* Key_Water_Drink = "WaterDrink_Action";
@@ -151,16 +180,28 @@ protected:
     void Build_Nodes() override;
     void Build_After_Carry() override;
     std::vector<std::string> Scene_Sounds() const override;
+    void Step_Script(int old) override;
     void Touch_Began_Tests() override;
-    void Use_Test() override;
-    void Release_Test() override;
-    snug::Vec2 Carry_Offset() const override;
+    Step_Tool Current_Tool() override;
     void After_Pick() override;
-    float Pick_Hint_Delay() const override;
-    snug::Sprite* Step_Tool() override;
-    bool Before_Fly_Back() override;
 
 private:
+    // One row per step with a tool.
+    static std::span<const Tool_Row<Rescue_View>> Tool_Table();
+    // Pick hooks of the table.
+    void Start_Spray();
+    void Stop_Spray();
+    void Start_Sponge();
+    void Stop_Dust();
+    void Start_Cotton();
+    void Start_File();
+    void Open_Tissue();
+    void Start_Tissue_Rub();
+    void Zoom_On_Tail();
+    bool Bandage_Left() const;
+    bool Bug_In_Tweezers() const;
+    snug::Sprite* Picked_Trash();
+
     void Build_Puppy();
     void Build_Marks();
     void Build_Trash_And_Bin();
@@ -168,7 +209,7 @@ private:
     void Build_Tools();
     bool Bucket_Test();
     bool Trash_Test();
-    bool Tool_Test();
+    bool Popup_Tap_Test();
     void Bandage_Removal_Test();
     void Prepare_Second_Paw();
     void Show_Ears_And_Marks();
@@ -177,16 +218,5 @@ private:
     void Slide_Out(snug::Sprite* tool, float delay);
     void Panel_In(float delay);
     void Panel_Out(float delay);
-    void Arrow_At(snug::Vec2 at);
     void Set_Slot_Alpha(const char* slot, float alpha);
-    // The popup rectangle of a node inside a popup: its layer position as the centre of a
-    // rectangle of its unscaled content size.
-    snug::Rect Popup_Rect(const snug::Node* node) const;
-    // The carried box and the 70-unit working strip along its bottom.
-    snug::Rect Carried_Box() const;
-    snug::Rect Working_Strip() const;
-    // Adds `by` to the bar in `seconds`.
-    void Bar_Add(double by, float seconds);
-    bool Bar_Busy() const;
-    float Bar_Percent() const;
 };

@@ -9,7 +9,6 @@
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
 #include "game/activities/treatment/Rescue_View.h"
-#include "game/activities/treatment/Waiting_Clock.h"
 #include "game/shell/GameState.h"
 #include "game/shell/PuppySkeleton.h"
 
@@ -37,21 +36,10 @@ const Leg kBug2_Path[] = {
     {{624, 1576}, 3.5f, -145}, {{334, 963}, 2.2f, 0}, {{374, 1514}, 4.0f, 145}, {{736.5f, 1213.16f}, 1.5f, 0}};
 const Vec2 kBug_Starts[] = {{423.17f, 893.16f}, {736.5f, 1213.16f}};
 
-// Both clock hands and the centre sit on the watch's pivot.
-const Vec2 kClock_Pivot(157.01f, 154.13f);
-
 std::string Puppy_Image(const char* pattern) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, Current_Puppy());
     return name;
-}
-
-Sprite* Make(const char* image, Node* parent, Vec2 at, float scale = 1.0f) {
-    Sprite* s = Sprite::create(image);
-    s->setPosition(at);
-    s->setScale(scale);
-    parent->addChild(s);
-    return s;
 }
 
 FiniteTimeAction* Flight(const Leg (&path)[4]) {
@@ -74,15 +62,15 @@ void Rescue_View::Create_NailPopup() {
     Nail_Popup->setScale(0);
     addChild(Nail_Popup);
     for (int i = 1; i <= 3; ++i) {
-        Nail_Piece[i] = Make("RV_Cut_Nail_3.png", this, Vec2(0, 0), Item_Scale);
+        Nail_Piece[i] = Add_Sprite(this, "RV_Cut_Nail_3.png", Vec2(0, 0), Item_Scale);
         Nail_Piece[i]->setVisible(false);
-        Popup_Nail[i] = Make("RV_Cut_Nail_1.png", Nail_Popup, Vec2(0, 0));
+        Popup_Nail[i] = Add_Sprite(Nail_Popup, "RV_Cut_Nail_1.png", Vec2(0, 0));
         Popup_Nail[i]->setTag(-1);
-        Filed_Nail[i] = Make("RV_Cut_Nail_4.png", Nail_Popup, Vec2(0, 0));
+        Filed_Nail[i] = Add_Sprite(Nail_Popup, "RV_Cut_Nail_4.png", Vec2(0, 0));
         Filed_Nail[i]->setOpacity(0);
-        Popup_Skin[i] = Make("RV_Nail_Extraskin.png", Nail_Popup, Vec2(0, 0));
+        Popup_Skin[i] = Add_Sprite(Nail_Popup, "RV_Nail_Extraskin.png", Vec2(0, 0));
         Popup_Skin[i]->setTag(-1);
-        Skin_Piece[i] = Make("RV_Nail_Extraskin.png", this, Vec2(0, 0), Item_Scale);
+        Skin_Piece[i] = Add_Sprite(this, "RV_Nail_Extraskin.png", Vec2(0, 0), Item_Scale);
         Skin_Piece[i]->setVisible(false);
     }
     for (int i = 1; i <= 3; ++i) {
@@ -128,7 +116,7 @@ void Rescue_View::Create_EarPopup() {
     addChild(Ear_Popup);
     const Leg(*paths[])[4] = {&kBug1_Path, &kBug2_Path};
     for (int i = 1; i <= 2; ++i) {
-        Ear_Bug[i] = Make("RV_EP_Bug_1.png", Ear_Popup, kBug_Starts[i - 1]);
+        Ear_Bug[i] = Add_Sprite(Ear_Popup, "RV_EP_Bug_1.png", kBug_Starts[i - 1]);
         FrameAnimation* wings = FrameAnimation::create();
         wings->addSpriteFrameWithFile("RV_EP_Bug_2.png");
         wings->addSpriteFrameWithFile("RV_EP_Bug_1.png");
@@ -136,7 +124,7 @@ void Rescue_View::Create_EarPopup() {
         Ear_Bug[i]->runAction(RepeatForever::create(Animate::create(wings)));
         Ear_Bug[i]->runAction(RepeatForever::create(Flight(*paths[i - 1])));
     }
-    Ear_Drop_Sprite = Make("RV_Ear_drop.png", this, Vec2(306, 601), Item_Scale);
+    Ear_Drop_Sprite = Add_Sprite(this, "RV_Ear_drop.png", Vec2(306, 601), Item_Scale);
     Ear_Drop_Sprite->setVisible(false);
     Ear_Drop_Sprite->setTag(-1);
 }
@@ -158,27 +146,15 @@ void Rescue_View::Close_EarPopup() {
 
 // ---- Waiting clock -----------------------------------------------------------------------------
 
-void Rescue_View::Create_ClockPopup() {
-    Clock_Black = Make("Black_Screen.png", this, Vec2(320, 568), 2);
-    Clock_Black->setOpacity(0);
-    Clock_Watch = Make("MDV_Watch.png", this, Vec2(313.17f, 400), 0);
-    Clock_Watch->setAnchorPoint(Vec2(0.5f, 0));
-    Clock_Hand1 = Make("MDV_Clock_Fork_1.png", Clock_Watch, kClock_Pivot);
-    Clock_Hand1->setAnchorPoint(Vec2(0.5f, 0));
-    Clock_Hand2 = Make("MDV_Clock_Fork_2.png", Clock_Watch, kClock_Pivot);
-    Clock_Hand2->setAnchorPoint(Vec2(0, 0.5f));
-    Clock_Middle = Make("MDV_Watch_Middle.png", Clock_Watch, kClock_Pivot);
-}
+void Rescue_View::Create_ClockPopup() { Clock = Build_Waiting_Clock(this, Vec2(313.17f, 400), Vec2(0.5f, 0)); }
 
 void Rescue_View::Open_ClockPopup() {
-    Open_Waiting_Clock({Clock_Black, Clock_Watch, Clock_Hand1, Clock_Hand2}, Loop_Sound_ID);
-    After(6, Key_Close_Clock, static_cast<void (Level_View::*)()>(&Rescue_View::Close_ClockPopup));
+    Open_Waiting_Clock(Clock, Loop_Sound_ID);
+    After(6, Key_Close_Clock, &Rescue_View::Close_ClockPopup);
 }
 
 void Rescue_View::Close_ClockPopup() {
-    Sprite* black = Clock_Black;
-    Clock_Watch->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0.3f)), Hide::create(),
-                                            CallFunc::create([black] { black->setOpacity(0); }), nullptr));
-    Step_CNT = 30;
+    Close_Waiting_Clock(Clock, 0.3f, true);
+    Step_CNT = Step_Complete;
     After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
 }

@@ -67,35 +67,6 @@ void Restart_Unless_Active(ParticleSystem* p) {
 
 }  // namespace
 
-// ---- Boxes and bar -----------------------------------------------------------------------------
-
-Rect Rescue_View::Carried_Box() const { return Carry_Sprite->getBoundingBox(); }
-
-// A band 70 units high along the carried box's bottom, whose width is the x of the box's right
-// edge (not the box's width): the tools have always tested this wider strip.
-Rect Rescue_View::Working_Strip() const {
-    const Rect box = Carried_Box();
-    return Rect(box.getMinX(), box.getMinY(), box.getMaxX(), 70);
-}
-
-Rect Rescue_View::Popup_Rect(const Node* node) const {
-    const Vec2 centre = Layer_Position(node);
-    const Size& size = node->getContentSize();
-    return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
-}
-
-void Rescue_View::Bar_Add(double by, float seconds) {
-    const double target = static_cast<double>(Progress_Bar->getPercentage()) + by;
-    Progress_Bar->runAction(ProgressTo::create(seconds, static_cast<float>(target)));
-}
-
-bool Rescue_View::Bar_Busy() const { return Progress_Bar->getNumberOfRunningActions() > 0; }
-
-float Rescue_View::Bar_Percent() const { return Progress_Bar->getPercentage(); }
-
-// The release reset: the touch-ended handler then leaves the tool where the action put it.
-static void Release_Reset(Rescue_View* view) { view->Reset_Began(); }
-
 // ---- Step 1: trash into the bin ----------------------------------------------------------------
 
 void Rescue_View::Dustbin_Action() {
@@ -113,11 +84,11 @@ void Rescue_View::Dustbin_Action() {
             Particle(this, Vec2(128, 264), 0.1f, false, 2);
         }),
         nullptr));
-    Release_Reset(this);
+    Reset_Began();
     const bool last = Trash_CNT == 6;
     ++Trash_CNT;
     if (last) {
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     } else {
         After(1, Key_Tool_Indication, &Level_View::Tool_Indication);
     }
@@ -138,7 +109,7 @@ void Rescue_View::RoomFreshner_Action() {
         if (Spray_Particle) Spray_Particle->stopSystem();
         Tool_End();
         Appriciation();
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     }
 }
 
@@ -153,14 +124,12 @@ void Rescue_View::Sponge_Action() {
         Bar_Add(kSponge_Step, 0.2f);
     }
     if (Bar_Percent() >= 100) {
-        // Done: the sponge cannot be picked again before it leaves (see the began handler).
-        Sponge_Tool->setTag(2);
         if (Dust_Particle) Dust_Particle->stopSystem();
         Tool_End();
         Appriciation();
         Particle(this, Vec2(312, 449), 0.2f, false, 2);
         Play_Happy_Animation();
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     }
 }
 
@@ -171,7 +140,7 @@ void Rescue_View::Cream_Action() {
     for (int i = 1; i <= 3; ++i) {
         Sprite* wound = Wound_Sprite[i];
         if (wound->getTag() != -1 || !wound->getBoundingBox().intersectsRect(strip)) continue;
-        Release_Reset(this);
+        Reset_Began();
         wound->setTag(1);
         Loop_Sound_ID = AudioPlayer::shared().playEffect("NEW_CreamSFX.mp3");
         const Cream_Glide& glide = kCreamGlides[i - 1];
@@ -186,7 +155,7 @@ void Rescue_View::Cream_Action() {
                                                       if (Cream_CNT == 3) {
                                                           Touch_Duration(1);
                                                           Play_Happy_Animation();
-                                                          After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                                                          Next_Step(1);
                                                       }
                                                   }),
                                                   nullptr));
@@ -218,14 +187,13 @@ void Rescue_View::Cotton_Action() {
         Bar_Add(kCotton_Step, 0.2f);
     }
     if (Bar_Percent() >= 99.99f) {
-        Cotton_Tool->setTag(2);
         for (int i = 1; i <= 3; ++i) {
             Wound_Sprite[i]->setOpacity(0);
             Cream_Drop[i]->setOpacity(0);
         }
         Play_Happy_Animation();
         Tool_End();
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     }
 }
 
@@ -237,7 +205,7 @@ void Rescue_View::Bandage_Action() {
         Sprite* bandage = Bandage_Sprite[i];
         if (!bandage->getBoundingBox().intersectsRect(strip)) continue;
         if (bandage->isVisible() || bandage->getTag() != -1) continue;
-        Release_Reset(this);
+        Reset_Began();
         ++Bandage_CNT;
         AudioPlayer::shared().playEffect("item_back_to_place.mp3");
         Carry_Sprite->setVisible(false);
@@ -250,7 +218,7 @@ void Rescue_View::Bandage_Action() {
         for (int k = 1; k <= 4; ++k) all = all && Bandage_Sprite[k]->getTag() == 1;
         if (all) {
             Play_Happy_Animation();
-            After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+            Next_Step(1);
         }
     }
 }
@@ -261,7 +229,7 @@ void Rescue_View::NailCut_Action() {
     const Rect box = Carried_Box();
     const Rect clipper(box.getMinX(), box.getMidY() - 30, 80, 70);
     for (int i = 1; i <= 3; ++i) {
-        if (Popup_Nail[i]->getTag() != -1 || !clipper.intersectsRect(Popup_Rect(Popup_Nail[i]))) continue;
+        if (Popup_Nail[i]->getTag() != -1 || !clipper.intersectsRect(Layer_Rect(Popup_Nail[i]))) continue;
         if (Hand) Hand->HideArrow1();
         Popup_Nail[i]->setTag(1);
         Popup_Nail[i]->setTexture("RV_Cut_Nail_2.png");
@@ -279,7 +247,7 @@ void Rescue_View::NailCut_Action() {
     if (all && Cutter_Tool->getTag() == -1) {
         Cutter_Tool->setTag(1);
         Tool_End();
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     }
 }
 
@@ -289,7 +257,7 @@ void Rescue_View::NailTrim_Action() {
     const Rect file(box.getMinX(), box.getMidY(), 20, 70);
     for (int i = 1; i <= 3; ++i) {
         Sprite* nail = Popup_Nail[i];
-        if (nail->getOpacity() == 0 || !file.intersectsRect(Popup_Rect(nail))) continue;
+        if (nail->getOpacity() == 0 || !file.intersectsRect(Layer_Rect(nail))) continue;
         if (Hand) Hand->HideArrow1();
         Bar_Add(kFile_Step, 0.1f);
         if (nail->getOpacity() >= 6) {
@@ -307,7 +275,7 @@ void Rescue_View::NailTrim_Action() {
     if (Bar_Percent() >= 99.99f && File_Tool->getTag() != 2) {
         File_Tool->setTag(2);
         Tool_End();
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     }
 }
 
@@ -315,7 +283,7 @@ void Rescue_View::CutSkin_Action() {
     const Rect box = Carried_Box();
     const Rect cutter(box.getMinX(), box.getMidY() + 50, 50, 70);
     for (int i = 1; i <= 3; ++i) {
-        if (Popup_Skin[i]->getTag() != -1 || !cutter.intersectsRect(Popup_Rect(Popup_Skin[i]))) continue;
+        if (Popup_Skin[i]->getTag() != -1 || !cutter.intersectsRect(Layer_Rect(Popup_Skin[i]))) continue;
         if (Hand) Hand->HideArrow1();
         Popup_Skin[i]->setTag(1);
         Popup_Skin[i]->setVisible(false);
@@ -332,7 +300,7 @@ void Rescue_View::CutSkin_Action() {
     if (all && Skin_Tool->getTag() == -1) {
         Skin_Tool->setTag(1);
         Tool_End();
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     }
 }
 
@@ -343,7 +311,7 @@ void Rescue_View::Bug_Action() {
     const Rect tweezers(box.getMinX(), box.getMinY(), 100, 50);
     for (int i = 1; i <= 2 && !Bug_Held; ++i) {
         Sprite* bug = Ear_Bug[i];
-        if (!bug->isVisible() || !tweezers.intersectsRect(Popup_Rect(bug))) continue;
+        if (!bug->isVisible() || !tweezers.intersectsRect(Layer_Rect(bug))) continue;
         AudioPlayer::shared().playEffect("Germ_kill_4.mp3");
         Bug_Held = 1;
         bug->stopAllActions();
@@ -361,7 +329,7 @@ void Rescue_View::Bug_Action() {
         Panel_Bug[Bug_CNT]->setVisible(true);
         if (Bug_CNT == 2) {
             Tool_End();
-            After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+            Next_Step(1);
             Bug_Tool->setTag(1);
         }
     }
@@ -369,7 +337,7 @@ void Rescue_View::Bug_Action() {
 
 void Rescue_View::EarDrop_Action() {
     if (!Working_Strip().intersectsRect(kEar_Drop_Rect) || Ear_Drop_Sprite->getTag() != -1) return;
-    Release_Reset(this);
+    Reset_Began();
     Ear_Drop_Sprite->setTag(1);
     Sprite* drop = Ear_Drop_Sprite;
     Carry_Sprite->runAction(Sequence::create(MoveTo::create(0.2f, Vec2(446, 689)), RotateTo::create(0.3f, -110),
@@ -386,7 +354,7 @@ void Rescue_View::EarDrop_Action() {
     Carry_Sprite->runAction(Sequence::create(DelayTime::create(1.2f), RotateTo::create(0.2f, 0),
                                              CallFunc::create([this] {
                                                  Tool_End();
-                                                 After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                                                 Next_Step(1);
                                              }),
                                              nullptr));
 }
@@ -408,7 +376,7 @@ void Rescue_View::Tissue_Action() {
         Tissue_Tool->setTag(2);
         Play_Happy_Animation();
         Tool_End();
-        After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+        Next_Step(1);
     }
 }
 
@@ -416,7 +384,7 @@ void Rescue_View::Tissue_Action() {
 
 void Rescue_View::Thrmometer_Action() {
     if (!Working_Strip().intersectsRect(kThermometer_Rect) || Thermometer_Tool->getTag() != -1) return;
-    Release_Reset(this);
+    Reset_Began();
     Thermometer_Tool->setTag(1);
     Carry_Sprite->runAction(MoveTo::create(0.1f, Vec2(521, 511)));
     Label* label = Temp_Label;
@@ -435,14 +403,14 @@ void Rescue_View::Thrmometer_Action() {
                                                  Appriciation();
                                                  Play_Normal_Animation();
                                                  Particle(this, Vec2(273, 516), 0.2f, false, 2);
-                                                 After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                                                 Next_Step(1);
                                              }),
                                              nullptr));
 }
 
 void Rescue_View::Food_Action() {
     if (!Working_Strip().intersectsRect(kBowl_Rect) || Food_Tool->getTag() != -1) return;
-    Release_Reset(this);
+    Reset_Began();
     Food_Tool->setTag(1);
     ParticleSystem* food = Food_Particle;
     Carry_Sprite->runAction(Sequence::create(MoveTo::create(0.1f, Vec2(122, 363)), RotateTo::create(0.2f, 90),
@@ -462,7 +430,7 @@ void Rescue_View::Food_Action() {
                                                  Tool_End();
                                                  Appriciation();
                                                  Particle(this, Vec2(185, 249), 0.2f, false, 2);
-                                                 After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                                                 Next_Step(1);
                                              }),
                                              nullptr));
 }
@@ -487,7 +455,7 @@ void Rescue_View::Food_Eat_Action() {
 
 void Rescue_View::WatreJug_Action() {
     if (!Carried_Box().intersectsRect(kBowl_Rect) || Jug_Tool->getTag() != -1) return;
-    Release_Reset(this);
+    Reset_Began();
     Jug_Tool->setTag(1);
     Carry_Sprite->runAction(MoveTo::create(0.1f, Vec2(479, 550)));
     Sprite* jugWater = Jug_Water;
@@ -515,7 +483,7 @@ void Rescue_View::WatreJug_Action() {
             Tool_End();
             Appriciation();
             Particle(this, Vec2(185, 249), 0.2f, false, 2);
-            After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+            Next_Step(1);
         }),
         nullptr));
 }
@@ -544,7 +512,7 @@ void Rescue_View::Scissor_Action() {
     const Rect box = Carried_Box();
     const Rect blades(box.getMaxX() - 60, box.getMidY() - 60, 120, 120);
     if (!blades.intersectsRect(kTail_Rect) || Scissor_Tool->getTag() != -1) return;
-    Release_Reset(this);
+    Reset_Began();
     Scissor_Tool->setTag(1);
     Carry_Sprite->setPosition(393, 388);
     if (Scissor_Particle) Scissor_Particle->resetSystem();
@@ -562,7 +530,7 @@ void Rescue_View::Scissor_Action() {
                                                  Play_Normal_Animation();
                                                  Particle(this, Vec2(542, 338), 0.2f, false, 2);
                                                  Put_Puppy_Back();
-                                                 After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+                                                 Next_Step(1);
                                              }),
                                              nullptr));
 }

@@ -75,6 +75,8 @@ TEST_F(FirConfigTest, OrdersAndVisibilitiesGiveTheLevelScreenList) {
     const std::string unicodeMinus = "1,2,3,4,5,6,7,8,9,10,11,\u221212";
     const std::string arabicComma = "1\xd8\x8c" "2,3,4,5,6,7,8,9,10,11,12";
     const std::string tabbed = "1,2,3,4,5,6,7,8,9,10,11,12\t";
+    const std::string trailingByte = "1,2,3,4,5,6,7,8,9,10,11,12_";  // the entry reads as 12
+    const std::string trailingBoth = "1,2,3,4,5,6,7,8,9,10,12_,12";  // one level twice, 11 lost
     const std::string huge = "1,2,3,4,5,6,7,8,9,10,11," + std::string(5000, '9');
 
     const std::vector<OrderCase> cases = {
@@ -86,6 +88,7 @@ TEST_F(FirConfigTest, OrdersAndVisibilitiesGiveTheLevelScreenList) {
         {thirteen.c_str(), kTwelveTrue.c_str(), kDefaultOrder, false},
         {trailingComma.c_str(), kTwelveTrue.c_str(), kDefaultOrder, false},
         {tabbed.c_str(), kTwelveTrue.c_str(), kDefaultOrder, false},
+        {trailingByte.c_str(), kTwelveTrue.c_str(), kDefaultOrder, false},
         // Rejected orders give 1..12 all shown, whatever the visibility says.
         {"", "false", kDefaultOrder, true},
         {eleven.c_str(), "true", kDefaultOrder, true},
@@ -97,6 +100,7 @@ TEST_F(FirConfigTest, OrdersAndVisibilitiesGiveTheLevelScreenList) {
         {zero.c_str(), "false", kDefaultOrder, true},
         {earlyEmpty.c_str(), "false", kDefaultOrder, true},
         {leadingZero.c_str(), "false", kDefaultOrder, true},
+        {trailingBoth.c_str(), "false", kDefaultOrder, true},
         {unicodeMinus.c_str(), "false", kDefaultOrder, true},
         {arabicComma.c_str(), "false", kDefaultOrder, true},
         {huge.c_str(), "false", kDefaultOrder, true},
@@ -142,7 +146,8 @@ TEST_F(FirConfigTest, IntervalSetsTheDelayOrLeavesIt) {
         bool logged;
     } cases[] = {
         {"30", 30.0f, false, false}, {" 45.5 ", 45.5f, false, false}, {"0", 0.0f, true, false},
-        {"-5", -5.0f, true, false},  {"abc", 12.0f, false, true},     {"30s", 12.0f, false, true},
+        {"-5", -5.0f, true, false},  {"abc", 12.0f, false, true},     {"30s", 30.0f, false, false},
+        {"\t20 seconds", 20.0f, false, false},
         {"inf", 12.0f, false, true}, {"nan", 12.0f, false, true},     {"1e40", 12.0f, false, true},
         {"", 12.0f, false, false},   {nullptr, 12.0f, false, false},
     };

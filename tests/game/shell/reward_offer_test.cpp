@@ -37,14 +37,26 @@ protected:
     Manual_Timer timer;
 };
 
-TEST(RewardText, OnlyANonZeroIntegerGrants) {
+TEST(RewardText, ATextBeginningWithANonZeroIntegerGrants) {
     const std::pair<const char*, bool> cases[] = {
-        {"1", true},     {"5", true},      {"-2", true},    {"+3", true},    {" 1\n", true},
-        {"0", false},    {"", false},      {"  ", false},   {"-0", false},   {"abc", false},
-        {"1abc", false}, {"1.5", false},   {"0x1", false},  {"+-1", false},  {"99999999999999999999", false},
-        {"--1", false},  {"1 1", false},
+        {"1", true},     {"5", true},       {"-2", true},    {"+3", true},    {" 1\n", true},
+        {"1.0", true},   {"1abc", true},    {"1.5", true},   {"1 1", true},   {"\t-7 coins", true},
+        {"0", false},    {"", false},       {"  ", false},   {"-0", false},   {"abc", false},
+        {"0.9", false},  {"0x1", false},    {"+-1", false},  {"--1", false},  {"x1", false},
+        {".5", false},   {"2147483648", false}, {"99999999999999999999", false},
     };
     for (auto [text, grants] : cases) EXPECT_EQ(Reward_Text_Grants(text), grants) << '"' << text << '"';
+}
+
+TEST_F(RewardOfferTest, AnAnswerWithTrailingCharactersUnlocksOnTheFirstPoll) {
+    host->setText("getreward", "1.0");
+    Reward_Offer offer(timer);
+    int rewards = 0;
+    ASSERT_TRUE(offer.Start({}, [&] { ++rewards; }));
+    timer.fire();
+    EXPECT_EQ(rewards, 1);
+    EXPECT_FALSE(offer.Is_Polling());
+    EXPECT_EQ(host->callCount("getreward"), 2);
 }
 
 TEST_F(RewardOfferTest, PollsUntilTheHostReportsARewardThenStops) {
@@ -153,11 +165,11 @@ TEST_F(RewardOfferTest, ANewOfferCancelsTheEarlierPollAndMayStartFromTheCallback
 TEST_F(RewardOfferTest, MalformedRewardTextIsLoggedOncePerAnswer) {
     std::string hostile(100000, '9');
     hostile += "x";
-    ASSERT_TRUE(host->setAnswerJson("getreward", R"(["a", "1coin", "a", "1coin", "a", "zz"])"));
+    ASSERT_TRUE(host->setAnswerJson("getreward", R"(["a", "coin1", "a", "coin1", "a", "zz"])"));
     Reward_Offer offer(timer);
     ASSERT_TRUE(offer.Start({}, [] {}));
     timer.fire(5);
-    EXPECT_EQ(logged("malformed reward text '1coin'"), 1);
+    EXPECT_EQ(logged("malformed reward text 'coin1'"), 1);
     EXPECT_EQ(logged("malformed reward text 'zz'"), 1);
     host->setText("getreward", hostile);
     timer.fire(3);

@@ -14,7 +14,7 @@
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/shell/SceneRegistry.h"
-#include "tests/game/activities/treatment/treatment_fixture.h"
+#include "tests/game/activities/common/activity_fixture.h"
 
 using snug::Rect;
 using snug::Sprite;
@@ -31,7 +31,7 @@ Vec2 Driver_Tip(const Rect& b) { return {b.getMinX() + 5, b.getMidY() + 35}; }
 
 }  // namespace
 
-class PuppySurgeryTest : public TreatmentTest {
+class PuppySurgeryTest : public ActivityTest {
 protected:
     void Start() {
         engine.runScene(Create_Scene_For_Level(5));
@@ -127,7 +127,7 @@ protected:
     }
     void Waiting_Clock() {
         engine.advance(0.8);
-        EXPECT_EQ(view->Clock_Black->getOpacity(), 180);
+        EXPECT_EQ(view->Clock.black->getOpacity(), 180);
         engine.advance(6.0);
         EXPECT_EQ(view->Step_CNT, 19);
     }
@@ -331,7 +331,7 @@ TEST_F(PuppySurgeryTest, UsedScrewsCannotBePickedAgainAndTheHintKeepsToTheFirst)
 }
 
 // After the fourth screw is tight the screwdriver flies back and shows in its slot before the step
-// changes; it is used up by then and a tap on it picks nothing.
+// changes; the step is finished by then and a tap on it picks nothing.
 TEST_F(PuppySurgeryTest, ScrewdriverIsUsedUpOnceAllScrewsAreTight) {
     Start();
     Play_Until(kScrewdriverIndex);
@@ -339,10 +339,10 @@ TEST_F(PuppySurgeryTest, ScrewdriverIsUsedUpOnceAllScrewsAreTight) {
     for (int k = 1; k <= 3; ++k) {
         Tighten(k);
         engine.advance(1.0);
-        EXPECT_EQ(view->Screwdriver_Tool->getTag(), -1);
+        EXPECT_FALSE(view->Step_Finished);
     }
     Tighten(4);
-    EXPECT_EQ(view->Screwdriver_Tool->getTag(), 1);
+    EXPECT_TRUE(view->Step_Finished);
     engine.advance(0.9);
     ASSERT_EQ(view->Step_CNT, 15);
     ASSERT_TRUE(view->Screwdriver_Tool->isVisible());
@@ -404,18 +404,18 @@ TEST_F(PuppySurgeryTest, WaitingClockTicksForOneTurnThenLeadsToTheBandageRemoval
     };
     at(0.3);
     EXPECT_FALSE(ticking());
-    engine.tap(view->Clock_Watch->getWorldBoundingBox().getCenter());
+    engine.tap(view->Clock.watch->getWorldBoundingBox().getCenter());
     EXPECT_FALSE(view->IS_Tool_Hold);
     at(1.0);
     EXPECT_TRUE(ticking());
     at(5.6);
     EXPECT_FALSE(ticking());
-    EXPECT_FLOAT_EQ(view->Clock_Hand2->getRotation(), 20.0f);
-    EXPECT_FLOAT_EQ(view->Clock_Watch->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(view->Clock.hand2->getRotation(), 20.0f);
+    EXPECT_FLOAT_EQ(view->Clock.watch->getScale(), 1.0f);
     EXPECT_EQ(view->Step_CNT, 6);
     at(6.7);
-    EXPECT_FLOAT_EQ(view->Clock_Watch->getScale(), 0.0f);
-    EXPECT_EQ(view->Clock_Black->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(view->Clock.watch->getScale(), 0.0f);
+    EXPECT_EQ(view->Clock.black->getOpacity(), 0);
     EXPECT_EQ(view->Step_CNT, 19);
     Wait_For_Step(20);
 }

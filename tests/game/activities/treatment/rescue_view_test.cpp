@@ -8,7 +8,7 @@
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
-#include "treatment_fixture.h"
+#include "tests/game/activities/common/activity_fixture.h"
 
 using snug::Rect;
 using snug::Vec2;
@@ -26,7 +26,7 @@ Vec2 Mid(const Rect& r) { return r.getCenter(); }
 
 }  // namespace
 
-class RescueTest : public TreatmentTest {
+class RescueTest : public ActivityTest {
 protected:
     Rescue_View* Open() {
         Selected_Level = 1;
@@ -289,7 +289,7 @@ TEST_F(RescueTest, AFinishedSpongeOrCottonCannotBePickedAgainBeforeItLeaves) {
         Play_Until(row.step);
         snug::Sprite* tool = view->*row.tool;
         Rub_Until_Done(tool, [&] { return row.target(view); }, Strip_Point);
-        EXPECT_EQ(tool->getTag(), 2);
+        EXPECT_TRUE(view->Step_Finished);
         // The second before the tool change: a new pick is refused.
         Settle();
         Pick(tool);
@@ -328,10 +328,10 @@ TEST_F(RescueTest, ABugPutOnThePanelIsHeard) {
 TEST_F(RescueTest, TheClockTurnsOnceWhileItTicksAndTheBandagesComeOffAfterIt) {
     Open();
     Play_Until(31);
-    EXPECT_FLOAT_EQ(view->Clock_Hand1->getRotation(), 360.0f);
-    EXPECT_FLOAT_EQ(view->Clock_Hand2->getRotation(), 20.0f);
-    EXPECT_FALSE(view->Clock_Watch->isVisible());
-    EXPECT_EQ(view->Clock_Black->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(view->Clock.hand1->getRotation(), 360.0f);
+    EXPECT_FLOAT_EQ(view->Clock.hand2->getRotation(), 20.0f);
+    EXPECT_FALSE(view->Clock.watch->isVisible());
+    EXPECT_EQ(view->Clock.black->getOpacity(), 0);
     int ticks = 0;
     for (const auto& e : audio->effects()) {
         if (e.file != "ClockSound.mp3") continue;

@@ -40,7 +40,7 @@ using Work_Point = std::function<snug::Vec2(const snug::Rect& box)>;
 inline snug::Vec2 Strip_Point(const snug::Rect& box) { return {box.getMinX() + 5, box.getMinY() + 35}; }
 inline snug::Vec2 Box_Centre(const snug::Rect& box) { return box.getCenter(); }
 
-class TreatmentTest : public ::testing::Test {
+class ActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Game_Test_World world = Start_Game_Test_World();

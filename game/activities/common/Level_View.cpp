@@ -1,4 +1,4 @@
-#include "game/activities/treatment/Level_View.h"
+#include "game/activities/common/Level_View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,8 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/event.h"
+#include "engine/log.h"
+#include "engine/particle.h"
 #include "engine/progress.h"
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_node.h"
@@ -30,7 +32,46 @@ const Vec2 kViewDoneBurst(320, 568);
 // A fly-back across the whole window lasts this long (seconds).
 constexpr float kFlyBackFull = 0.7f;
 
+// A sub-game's scene comes in over its parent with this fade (seconds).
+constexpr float kSubGameFade = 0.5f;
+
+Slide Mirror(Slide s) {
+    s.by.x = -s.by.x;
+    return s;
+}
+
+Slide Upright(Slide s) {
+    s.by = Vec2(0, s.by.x);
+    return s;
+}
+
 }  // namespace
+
+Tool_Change Tool_Change::Mirrored() const {
+    Tool_Change c = *this;
+    c.carry = Mirror(carry);
+    c.out = Mirror(out);
+    c.in = Mirror(in);
+    return c;
+}
+
+Tool_Change Tool_Change::Vertical() const {
+    Tool_Change c = *this;
+    c.carry = Upright(carry);
+    c.out = Upright(out);
+    c.in = Upright(in);
+    return c;
+}
+
+Scene* Scene_With_Layer(Layer* layer, const char* what) {
+    Scene* scene = Scene::create();
+    if (!layer) {
+        log("a scene's layer could not be built: %s", what);
+        return scene;
+    }
+    scene->addChild(layer);
+    return scene;
+}
 
 Level_View::Level_View(const Level_Config& config) : config_(config) {}
 
@@ -46,14 +87,8 @@ bool Level_View::init() {
     Step_CNT = config_.startStep;
     IS_Print = config_.isPrint;
 
-    Hand = new Hand_Indication();
-    if (Hand->init()) {
-        Hand->autorelease();
-        addChild(Hand, config_.handZ);
-    } else {
-        delete Hand;
-        Hand = nullptr;
-    }
+    Hand = createNode<Hand_Indication>();
+    if (Hand) addChild(Hand, config_.handZ);
     STN = Setting_Panel::create();
     if (STN) addChild(STN, config_.panelZ);
 
@@ -122,6 +157,7 @@ void Level_View::Register_Touches() {
     listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
     listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
+    listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCancelled(t, e); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
 }
 
@@ -129,13 +165,44 @@ void Level_View::update(float) {}
 
 // ---- Scheduling --------------------------------------------------------------------------------
 
-void Level_View::After(float seconds, const std::string& key, void (Level_View::*method)()) {
-    scheduleOnce([this, method](float) { (this->*method)(); }, seconds, key);
+void Level_View::After(float seconds, const std::string& key, std::function<void()> call) {
+    scheduleOnce([call = std::move(call)](float) { call(); }, seconds, key);
 }
 
 void Level_View::Cancel(const std::string& key) { unschedule(key); }
 
 bool Level_View::Is_Pending(const std::string& key) const { return isScheduled(key); }
+
+// ---- Steps -------------------------------------------------------------------------------------
+
+void Level_View::Tool_Entry_Exit() {
+    Step_Finished = false;
+    const int old = Step_CNT;
+    Step_CNT = old + 1;
+    Step_Script(old);
+}
+
+void Level_View::Next_Step(float seconds) {
+    Step_Finished = true;
+    After(seconds, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
+}
+
+// ---- Sub-games ---------------------------------------------------------------------------------
+
+void Level_View::Push_Sub_Game(Scene* scene) {
+    if (!scene) return;
+    Director::getInstance()->pushSceneWithFade(scene, kSubGameFade);
+}
+
+void Level_View::Sub_Game_Done(float delay) {
+    unscheduleUpdate();
+    unscheduleAllCallbacks();
+    if (STN) STN->Icon_Hide();
+    Particle(this, kViewDoneBurst, 0.2f, true, 15);
+    // An action, not a timer: the timers were all just cancelled.
+    runAction(Sequence::create(DelayTime::create(delay),
+                               CallFunc::create([] { Director::getInstance()->popScene(); }), nullptr));
+}
 
 // ---- Shared operations -------------------------------------------------------------------------
 
@@ -165,6 +232,12 @@ void Level_View::Hide_Hand_Pieces() {
     Hand->HideArrow1();
 }
 
+void Level_View::Arrow_At(Vec2 at) { Arrow_At(at, 0.2f, Item_Scale); }
+
+void Level_View::Arrow_At(Vec2 at, float delay, float scale) {
+    if (Hand) Hand->Arrow1Indi(at, delay, scale, 180, -1, false);
+}
+
 void Level_View::Tap_Sound() {
     Cancel(Key_Tool_Indication);
     Cancel(Key_Tap_Indication);
@@ -172,13 +245,9 @@ void Level_View::Tap_Sound() {
     AudioPlayer::shared().playEffect("Tap_Button.mp3");
 }
 
-void Level_View::Click_Common_Action(Sprite* tool, const std::string& image, Vec2 at) {
-    Cancel(Key_Tool_Indication);
-    Cancel(Key_Tap_Indication);
-    Hide_Hand_Pieces();
-    AudioPlayer::shared().playEffect("Tap_Button.mp3");
-    IS_Tool_Hold = true;
-    if (tool) tool->setVisible(false);
+// ---- Picking -----------------------------------------------------------------------------------
+
+void Level_View::Set_Up_Carry(const std::string& image, Vec2 at) {
     Carry_Sprite->setRotation(0);
     Carry_Sprite->setOpacity(255);
     Carry_Sprite->setTexture(image);
@@ -187,14 +256,81 @@ void Level_View::Click_Common_Action(Sprite* tool, const std::string& image, Vec
     Carry_Sprite->setAnchorPoint(Vec2(0.5f, 0.0f));
     Carry_Sprite->setPosition(at);
     Carry_Sprite->setFlippedX(false);
+}
+
+void Level_View::Apply_Grip(const Step_Tool& row) {
+    Carry_Sprite->setAnchorPoint(row.anchor);
+    Carry_Sprite->setScale(row.scale > 0 ? row.scale : Item_Scale);
     After_Pick();
-    const float wait = Pick_Hint_Delay();
-    if (wait > 0) {
-        After(wait, Key_Tap_Indication, &Level_View::Tap_Indication);
-    } else {
+}
+
+void Level_View::Pick_Hint(const Step_Tool& row) {
+    if (row.hintDelay > 0) {
+        After(row.hintDelay, Key_Tap_Indication, &Level_View::Tap_Indication);
+    } else if (row.hintDelay == 0) {
         Tap_Indication();
     }
+}
+
+void Level_View::Click_Common_Action(Sprite* tool, const std::string& image, Vec2 at) {
+    const Step_Tool row = Current_Tool();
+    Tap_Sound();
+    IS_Tool_Hold = true;
+    if (tool) tool->setVisible(false);
+    Set_Up_Carry(image, at);
+    Apply_Grip(row);
+    Pick_Hint(row);
     if (STN) STN->Hide_All_Btn();
+}
+
+void Level_View::Pick_In_Place(const std::string& image, Vec2 at) {
+    const Step_Tool row = Current_Tool();
+    Tap_Sound();
+    IS_Tool_Hold = true;
+    Set_Up_Carry(image, at + row.offset);
+    Apply_Grip(row);
+    Pick_Hint(row);
+    if (STN) STN->Hide_All_Btn();
+}
+
+bool Level_View::Tool_Hit(const Sprite* tool, bool mustBeVisible, bool mustBeFresh) const {
+    return tool && tool->getBoundingBox().containsPoint(Touch_Pos) && (!mustBeVisible || tool->isVisible()) &&
+           (!mustBeFresh || tool->getTag() == -1);
+}
+
+bool Level_View::Table_Pick() {
+    const Step_Tool row = Current_Tool();
+    if (!row.tool || !row.image) return false;
+    if (!Tool_Hit(row.tool, row.visible, row.fresh)) return false;
+    if (row.canPick && !row.canPick()) return false;
+    if (row.onPick) row.onPick();
+    if (row.progress && row.tool->getTag() == -1) {
+        row.tool->setTag(1);
+        Progress_Entry_Exit();
+    }
+    if (row.inPlace) {
+        Pick_In_Place(row.image, Touch_Pos);
+    } else {
+        Click_Common_Action(row.tool, row.image, Touch_Pos);
+    }
+    if (row.afterPick) row.afterPick();
+    return true;
+}
+
+// ---- Carried box, strips, bar ------------------------------------------------------------------
+
+Rect Level_View::Carried_Box() const { return Carry_Sprite->getBoundingBox(); }
+
+Rect Level_View::Working_Strip(float height, Strip_End end) const {
+    const Rect box = Carried_Box();
+    const float width = end == Strip_End::Right_Edge ? box.getMaxX() : box.getMidX();
+    return Rect(box.getMinX(), box.getMinY(), width, height);
+}
+
+Rect Level_View::Layer_Rect(const Node* node) const {
+    const Vec2 centre = Layer_Position(node);
+    const Size& size = node->getContentSize();
+    return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
 }
 
 Vec2 Level_View::Layer_Position(const Node* node) const {
@@ -203,6 +339,18 @@ Vec2 Level_View::Layer_Position(const Node* node) const {
     const Vec2 world = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
     return convertToNodeSpace(world);
 }
+
+void Level_View::Bar_Add(double by, float seconds) {
+    if (!Progress_Bar) return;
+    const double target = static_cast<double>(Progress_Bar->getPercentage()) + by;
+    Progress_Bar->runAction(ProgressTo::create(seconds, static_cast<float>(target)));
+}
+
+bool Level_View::Bar_Busy() const { return Progress_Bar && Progress_Bar->getNumberOfRunningActions() > 0; }
+
+float Level_View::Bar_Percent() const { return Progress_Bar ? Progress_Bar->getPercentage() : 0.0f; }
+
+// ---- Fly-back ----------------------------------------------------------------------------------
 
 float Level_View::Fly_Back_Time(Vec2 from, Vec2 to) const {
     const Size window = Director::getInstance()->getWinSize();
@@ -215,9 +363,11 @@ float Level_View::Fly_Back_Time(Vec2 from, Vec2 to) const {
 }
 
 void Level_View::Tool_End() {
+    const Step_Tool row = Current_Tool();
+    if (IS_Tool_Hold && row.keepHeld && row.keepHeld()) return;
     Carry_Sprite->stopAllActions();
-    if (!Before_Fly_Back()) return;
-    if (Sprite* tool = Step_Tool()) {
+    if (row.onFlyBack) row.onFlyBack();
+    if (Sprite* tool = row.tool) {
         const Vec2 target = Layer_Position(tool);
         const float t = Fly_Back_Time(Touch_Pos, target);
         AudioPlayer::shared().playEffect("Tool_Exit.mp3");
@@ -239,38 +389,42 @@ void Level_View::Reset_Began() {
     IS_Tool_Hold = false;
 }
 
-FiniteTimeAction* Level_View::Move_Ease_Out(float t, Vec2 by) { return EaseBackOut::create(MoveBy::create(t, by)); }
+// ---- Moves and the tool change -----------------------------------------------------------------
 
-FiniteTimeAction* Level_View::Move_Ease_In(float t, Vec2 by) { return EaseBackIn::create(MoveBy::create(t, by)); }
+FiniteTimeAction* Level_View::Move_By(float seconds, Vec2 by, Ease ease) {
+    FiniteTimeAction* move = MoveBy::create(seconds, by);
+    switch (ease) {
+        case Ease::Back_In: return EaseBackIn::create(move);
+        case Ease::Back_Out: return EaseBackOut::create(move);
+        case Ease::In: return EaseIn::create(move, 1.0f);
+        case Ease::None: break;
+    }
+    return move;
+}
 
 FiniteTimeAction* Level_View::Sound_Call(const std::string& file) {
     return CallFunc::create([file] { AudioPlayer::shared().playEffect(file); });
 }
 
-void Level_View::Commom_Tool_Done(Sprite* done, Sprite* next) {
-    const Tool_Change& c = config_.toolChange;
-    auto move = [](float t, Vec2 by, bool eased, bool in) -> FiniteTimeAction* {
-        if (!eased) return MoveBy::create(t, by);
-        return in ? Move_Ease_Out(t, by) : Move_Ease_In(t, by);
+void Level_View::Slide_Node(Node* node, const Slide& s) {
+    if (!node) return;
+    node->runAction(Sequence::create(DelayTime::create(s.delay), s.sound ? Sound_Call("Tool_Exit.mp3") : nullptr,
+                                     s.show ? Show::create() : nullptr, Move_By(s.seconds, s.by, s.ease),
+                                     s.hide ? Hide::create() : nullptr, nullptr));
+}
+
+void Level_View::Commom_Tool_Done(Sprite* done, Sprite* next) { Change_Tools(done, next, Step_Tool_Change()); }
+
+void Level_View::Change_Tools(Sprite* done, Sprite* next, const Tool_Change& c) {
+    auto bare = [](Slide s) {
+        s.sound = s.show = s.hide = false;
+        return s;
     };
-    Carry_Sprite->runAction(Sequence::create(DelayTime::create(c.carryDelay), Sound_Call("Tool_Exit.mp3"),
-                                             move(c.carryTime, c.carryMove, c.carryEased, false), nullptr));
-    if (Side_Panel) {
-        Side_Panel->runAction(Sequence::create(DelayTime::create(c.outDelay),
-                                               move(c.outTime, c.outMove, c.outEased, false), nullptr));
-    }
-    if (done) {
-        done->runAction(Sequence::create(DelayTime::create(c.outDelay), move(c.outTime, c.outMove, c.outEased, false),
-                                         Hide::create(), CallFunc::create([] {}), nullptr));
-    }
-    if (Side_Panel) {
-        Side_Panel->runAction(Sequence::create(DelayTime::create(c.inDelay),
-                                               move(c.inTime, c.inMove, c.inEased, true), nullptr));
-    }
-    if (next) {
-        next->runAction(Sequence::create(DelayTime::create(c.inDelay), Show::create(), Sound_Call("Tool_Exit.mp3"),
-                                         move(c.inTime, c.inMove, c.inEased, true), nullptr));
-    }
+    Slide_Node(Carry_Sprite, c.carry);
+    if (c.panel) Slide_Node(Side_Panel, bare(c.out));
+    Slide_Node(done, c.out);
+    if (c.panel) Slide_Node(Side_Panel, bare(c.in));
+    Slide_Node(next, c.in);
     After(c.reArm, Key_Tool_Indication, &Level_View::Tool_Indication);
 }
 
@@ -316,6 +470,28 @@ void Level_View::Play_Puppy_Loop(const std::string& animation, bool withDogSound
     Puppy_Skeleton->setAnimation(0, animation, true);
 }
 
+// ---- Nodes -------------------------------------------------------------------------------------
+
+Sprite* Level_View::Add_Sprite(Node* parent, const std::string& image, Vec2 at, float scale, int z) {
+    Sprite* s = Sprite::create(image);
+    s->setPosition(at);
+    s->setScale(scale);
+    parent->addChild(s, z);
+    return s;
+}
+
+ParticleSystem* Level_View::Add_Particles(Node* parent, const std::string& file, Vec2 at, int z, float scale,
+                                          bool grouped) {
+    ParticleSystem* p = ParticleSystem::create(file);
+    if (!p) return nullptr;
+    if (grouped) p->setPositionType(ParticlePositionType::Grouped);
+    p->setPosition(at);
+    p->setScale(scale);
+    parent->addChild(p, z);
+    p->stopSystem();
+    return p;
+}
+
 // ---- Touches -----------------------------------------------------------------------------------
 
 Vec2 Level_View::Layer_Point(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
@@ -323,7 +499,7 @@ Vec2 Level_View::Layer_Point(Touch* touch) const { return convertToNodeSpace(tou
 std::vector<Node*> Level_View::Gate_Nodes() const { return {Carry_Sprite, Progress_Bar, Progress_Back}; }
 
 bool Level_View::Gate_Busy() const {
-    if (PopupOpen || IS_Tool_Hold) return true;
+    if (PopupOpen || IS_Tool_Hold || Step_Finished) return true;
     for (Node* node : Gate_Nodes()) {
         if (node && node->getNumberOfRunningActions() > 0) return true;
     }
@@ -333,6 +509,7 @@ bool Level_View::Gate_Busy() const {
 bool Level_View::onTouchesBegan(Touch* touch, Event*) {
     Touch_Pos = Layer_Point(touch);
     if (Gate_Busy()) return true;
+    if (Table_Pick()) return true;
     Touch_Began_Tests();
     return true;
 }
@@ -340,18 +517,28 @@ bool Level_View::onTouchesBegan(Touch* touch, Event*) {
 void Level_View::onTouchesMoved(Touch* touch, Event*) {
     Touch_Pos = Layer_Point(touch);
     if (!IS_Tool_Hold) return;
-    Carry_Sprite->setPosition(Touch_Pos + Carry_Offset());
-    Use_Test();
+    const Step_Tool row = Current_Tool();
+    Carry_Sprite->setPosition(Touch_Pos + row.offset);
+    if (row.onMove) row.onMove();
+}
+
+void Level_View::End_Carry() {
+    if (!IS_Tool_Hold) return;
+    Tool_End();
+    After(1.0f, Key_Tool_Indication, &Level_View::Tool_Indication);
 }
 
 void Level_View::onTouchesEnded(Touch* touch, Event*) {
     Touch_Pos = Layer_Point(touch);
     if (IS_Tool_Hold) {
-        Release_Test();
-        if (IS_Tool_Hold) {
-            Tool_End();
-            After(1.0f, Key_Tool_Indication, &Level_View::Tool_Indication);
-        }
+        const Step_Tool row = Current_Tool();
+        if (row.onRelease) row.onRelease();
+        End_Carry();
     }
     ++Touch_End_CNT;
+}
+
+void Level_View::onTouchesCancelled(Touch* touch, Event*) {
+    Touch_Pos = Layer_Point(touch);
+    End_Carry();
 }
