@@ -5,7 +5,7 @@
 
 #include "app/options.h"
 #include "app/runner.h"
-#include "game/shell/AppDelegate.h"
+#include "game/app/AppDelegate.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -98,7 +98,8 @@ std::string usageText() {
            "  --script FILE         commands to play (headless)\n"
            "  --trace FILE          write the trace as JSON lines\n"
            "  --shots DIR           where 'shot NAME' writes NAME.png\n"
-           "  --frames-report FILE  per-frame CPU time of update and draw, as CSV\n"
+           "  --frames-report FILE  per frame: scene, CPU time of update and draw list, whole frame\n"
+           "                        time (driver finished), image waits and memory, as CSV\n"
            "  --deeplink TEXT       hand a deep link to the game after start\n";
 }
 

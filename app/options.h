@@ -22,7 +22,7 @@ struct Options {
     std::string scriptFile;
     std::string traceFile;
     std::string shotsDir;
-    std::string framesReport;          // per-frame CPU times as CSV
+    std::string framesReport;          // per-frame CPU and whole-frame times as CSV
     std::string deepLink;              // handed to the deep-link entry after start
     bool help = false;
 };

@@ -14,8 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "app/level_walk.h"
+#include "app/frames_report.h"
 #include "app/script.h"
-#include "app/state_trace.h"
 #include "app/stop_signal.h"
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -24,11 +25,13 @@
 #include "engine/backend/display.h"
 #include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/event.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/trace.h"
+#include "game/shell/GameState.h"
 #include "host/deep_link.h"
 #include "host/desktop_host.h"
 #include "host/scripted_host.h"
@@ -66,45 +69,14 @@ std::string defaultAssetsDir() {
 #endif
 }
 
-// Times update and draw of each frame for --frames-report: the renderer is wrapped, so the time
-// spent inside render() is the draw and the rest of the frame is the update.
-class TimedRenderer : public Renderer {
-public:
-    explicit TimedRenderer(Backend* inner) : inner_(inner) {}
-    void render(const DrawList& list) override {
-        auto t0 = std::chrono::steady_clock::now();
-        inner_->render(list);
-        drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    int frameWidth() const override { return inner_->frameWidth(); }
-    int frameHeight() const override { return inner_->frameHeight(); }
-    double takeDrawSeconds() {
-        double d = drawSeconds_;
-        drawSeconds_ = 0;
-        return d;
-    }
-
-private:
-    Backend* inner_;
-    double drawSeconds_ = 0;
-};
-
 // One headless game: the engine, the scripted host, the offscreen backend and the game itself.
 class HeadlessGame {
 public:
     HeadlessGame(const Options& options, std::shared_ptr<host::ScriptedHost> host, const AppFactory& makeApp)
         : options_(options), host_(std::move(host)), makeApp_(makeApp) {}
 
-    ~HeadlessGame() {
-        if (frames_) std::fclose(frames_);
-    }
-
     bool start() {
-        if (!options_.framesReport.empty()) {
-            frames_ = std::fopen(options_.framesReport.c_str(), "w");
-            if (frames_) std::fputs("frame,update_ms,draw_ms\n", frames_);
-            else log("runner: cannot write frames report '%s'", options_.framesReport.c_str());
-        }
+        if (!options_.framesReport.empty()) frames_ = FramesReport::open(options_.framesReport);
         Director* d = Director::getInstance();
         View* view = View::create("Snugglebrook");
         view->setFrameSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
@@ -115,16 +87,10 @@ public:
         bo.width = options_.width;
         bo.height = options_.height;
         bo.offscreen = true;
-        if (backend_.open(bo)) {
-            // Drawing never changes state, so headless frames are drawn only for a screenshot (which
-            // renders the current frame itself) or when their draw time is asked for.
-            if (frames_) {
-                timed_ = std::make_unique<TimedRenderer>(&backend_);
-                d->setRenderer(timed_.get());
-            }
-        } else {
-            log("runner: no offscreen renderer; playing without drawing (shots are skipped)");
-        }
+        bo.decodeAhead = frames_ != nullptr;
+        // Drawing never changes state, so headless frames are drawn only for a screenshot (which
+        // renders the current frame itself) or when the frames report measures them.
+        if (!backend_.open(bo)) log("runner: no offscreen renderer; playing without drawing (shots are skipped)");
 
         delegate_ = makeApp_();
         if (!snug::app::launch()) {
@@ -139,14 +105,8 @@ public:
     void step(int frames) {
         Director* d = Director::getInstance();
         for (int i = 0; i < frames && !d->isEnding() && !StopSignals::stopRequested(); ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            d->mainLoop(kFrameSeconds);
-            if (frames_) {
-                double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                double draw = timed_ ? timed_->takeDrawSeconds() : 0.0;
-                std::fprintf(frames_, "%llu,%.4f,%.4f\n", static_cast<unsigned long long>(d->getTotalFrames()),
-                             (total - draw) * 1000.0, draw * 1000.0);
-            }
+            if (frames_) frames_->runFrame(*d, backend_, kFrameSeconds);
+            else d->mainLoop(kFrameSeconds);
         }
     }
 
@@ -154,7 +114,7 @@ public:
         if (seconds > 0) step(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9)));
     }
 
-    void touch(int phase, double x, double y) {
+    void touch(TouchPhase phase, double x, double y) {
         Director* d = Director::getInstance();
         View* view = d->getOpenGLView();
         Vec2 design(static_cast<float>(x), static_cast<float>(y));
@@ -165,19 +125,19 @@ public:
     void drag(const ScriptCommand& c) {
         double x1 = c.numbers[0], y1 = c.numbers[1], x2 = c.numbers[2], y2 = c.numbers[3];
         int frames = std::max(1, static_cast<int>(std::ceil(c.numbers[4] / kFrameSeconds - 1e-9)));
-        touch(0, x1, y1);
+        touch(TouchPhase::Began, x1, y1);
         for (int k = 1; k <= frames; ++k) {
             double f = static_cast<double>(k) / frames;
-            touch(1, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+            touch(TouchPhase::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
         }
-        touch(2, x2, y2);
+        touch(TouchPhase::Ended, x2, y2);
     }
 
     void key() {
         Director* d = Director::getInstance();
-        d->queueKey(kBackKeyCode, true);
+        d->queueKey(kKeyBack, true);
         step(1);
-        d->queueKey(kBackKeyCode, false);
+        d->queueKey(kKeyBack, false);
         step(1);
     }
 
@@ -200,12 +160,12 @@ public:
         switch (c.kind) {
             case CommandKind::Wait: wait(c.numbers[0]); break;
             case CommandKind::Tap:
-                touch(0, c.numbers[0], c.numbers[1]);
-                touch(2, c.numbers[0], c.numbers[1]);
+                touch(TouchPhase::Began, c.numbers[0], c.numbers[1]);
+                touch(TouchPhase::Ended, c.numbers[0], c.numbers[1]);
                 break;
-            case CommandKind::Down: touch(0, c.numbers[0], c.numbers[1]); break;
-            case CommandKind::Move: touch(1, c.numbers[0], c.numbers[1]); break;
-            case CommandKind::Up: touch(2, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Down: touch(TouchPhase::Began, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Move: touch(TouchPhase::Moved, c.numbers[0], c.numbers[1]); break;
+            case CommandKind::Up: touch(TouchPhase::Ended, c.numbers[0], c.numbers[1]); break;
             case CommandKind::Drag: drag(c); break;
             case CommandKind::KeyBack: key(); break;
             case CommandKind::DeepLink: {
@@ -224,12 +184,25 @@ public:
             }
             case CommandKind::Background: snug::app::enterBackground(); break;
             case CommandKind::Foreground: snug::app::enterForeground(); break;
-            case CommandKind::State: traceGameState(); break;
+            case CommandKind::State: Record_Game_State(); break;
             case CommandKind::Shot: shot(c.text); break;
+            case CommandKind::Level: level(static_cast<int>(c.numbers[0])); break;
         }
     }
 
-    bool ended() const { return Director::getInstance()->isEnding() || StopSignals::stopRequested(); }
+    // A `level N` that did not get there: the run stops and fails.
+    void level(int n) {
+        Level_Walk_Input input{[this](int frames) { step(frames); },
+                               [this](Vec2 at) {
+                                   touch(TouchPhase::Began, at.x, at.y);
+                                   touch(TouchPhase::Ended, at.x, at.y);
+                               },
+                               [this] { key(); }};
+        if (!Walk_To_Level(n, input)) failed_ = true;
+    }
+
+    bool ended() const { return Director::getInstance()->isEnding() || failed_ || StopSignals::stopRequested(); }
+    bool failed() const { return failed_; }
 
     void finish() {
         // An orderly shutdown flushes what the game set but did not flush itself.
@@ -244,10 +217,10 @@ private:
     const Options& options_;
     std::shared_ptr<host::ScriptedHost> host_;
     Backend backend_;
-    std::unique_ptr<TimedRenderer> timed_;
     const AppFactory& makeApp_;
     std::unique_ptr<Application> delegate_;
-    std::FILE* frames_ = nullptr;
+    std::unique_ptr<FramesReport> frames_;
+    bool failed_ = false;
 };
 
 // Why `dir` cannot hold the store and thumbnails (made when missing), or "" when it can.
@@ -345,6 +318,7 @@ int runHeadless(const Options& given, const AppFactory& makeApp) {
                 if (game.ended()) break;
                 game.run(c);
             }
+            if (game.failed()) code = 1;
         }
         game.finish();
     }
@@ -365,6 +339,9 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
     const Options options = withAbsolutePaths(given, fs::current_path());
     std::string assets = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
     if (!fs::is_directory(assets)) return usageError("assets folder '" + assets + "' does not exist");
+    // Without a display SDL would play in an invisible offscreen window for ever.
+    if (!Backend::hasDisplay())
+        return usageError("no display to open a window on; play headless with --headless --script FILE, or --demo");
     std::string dataDir = options.dataDir.empty() ? desktopDataDir() : options.dataDir;
     if (std::string why = dataDirProblem(dataDir); !why.empty())
         return usageError("cannot use data folder '" + dataDir + "': " + why);
@@ -399,6 +376,9 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
     bo.height = height;
     if (!backend.open(bo)) return usageError("cannot open a window");
     d->setRenderer(&backend);
+    // The privacy page and the promoted applications open in the user's browser.
+    setUrlLauncher(&Backend::openUrlInBrowser);
+    desktop->setOpensLinks(true);
 
     int code = 0;
     {
@@ -423,6 +403,7 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
         d->setRenderer(nullptr);
         shutdownEngine();
     }
+    setUrlLauncher(nullptr);
     backend.close();
     host::reset();
     if (StopSignals::stopRequested()) code = StopSignals::exitCode();

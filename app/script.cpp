@@ -49,6 +49,7 @@ constexpr Shape kShapes[] = {
     {"background", CommandKind::Background, 0, "background"},
     {"foreground", CommandKind::Foreground, 0, "foreground"},
     {"state", CommandKind::State, 0, "state"},
+    {"level", CommandKind::Level, 1, "level N"},
 };
 
 // Every number is bounded, so that turning it into frames or window pixels stays well inside an
@@ -70,7 +71,7 @@ std::string checkRanges(const Shape& shape, const std::vector<double>& numbers) 
 }
 
 constexpr const char* kCommandList =
-    "a command (wait, tap, down, move, up, drag, key, deeplink, host, background, foreground, state, shot)";
+    "a command (wait, tap, down, move, up, drag, key, deeplink, host, background, foreground, state, shot, level)";
 
 // Parses one non-empty, comment-free line; returns the expectation that failed, or "" on success.
 std::string parseLine(std::string_view body, ScriptCommand& cmd) {
@@ -86,6 +87,9 @@ std::string parseLine(std::string_view body, ScriptCommand& cmd) {
             cmd.numbers.push_back(*n);
         }
         if (!rest.empty()) return shape.expected;
+        if (cmd.kind == CommandKind::Level &&
+            (cmd.numbers[0] != std::floor(cmd.numbers[0]) || cmd.numbers[0] < 1 || cmd.numbers[0] > 13))
+            return std::string(shape.expected) + " with N a level from 1 to 13";
         return checkRanges(shape, cmd.numbers);
     }
     if (word == "key") {

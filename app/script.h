@@ -23,6 +23,7 @@ enum class CommandKind {
     Foreground,  // foreground
     State,       // state
     Shot,        // shot NAME
+    Level,       // level N: walk the front screens until level N's scene runs
 };
 
 struct ScriptCommand {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace snug {
 
@@ -37,7 +38,9 @@ public:
     virtual void applicationWillEnterForeground() {}
 
     // Open a web address: logged and traced as `url` {"url"}; a real browser opens only when the
-    // platform set a launcher (never in tests). Returns true when handed over (or recorded).
+    // platform set a launcher (never in tests). Only http and https addresses are opened; any
+    // other is refused with a log line. True when handed over (or recorded without a launcher);
+    // false, logged, when refused or when the launcher failed.
     bool openURL(const std::string& url);
 };
 
@@ -57,6 +60,8 @@ void setAudioLifecycleHooks(std::function<void()> pauseAll, std::function<void()
 void setUrlLauncher(std::function<bool(const std::string&)> launcher);
 // openURL without an Application object.
 bool openURL(const std::string& url);
+// Whether `url` is an http or https address with something after the scheme (case-insensitive).
+bool isWebAddress(std::string_view url);
 // Ask the platform to exit: stops the loop after this frame (Director::end), traced.
 void endApplication();
 }  // namespace app

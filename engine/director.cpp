@@ -419,9 +419,9 @@ void Director::addSceneReleasedHook(std::function<void()> hook) {
     if (hook) sceneReleasedHooks_.push_back(std::move(hook));
 }
 
-void Director::queueTouch(int phase, int id, Vec2 px) { input_.push_back({false, phase, id, px, 0, false}); }
+void Director::queueTouch(TouchPhase phase, int id, Vec2 px) { input_.push_back({false, phase, id, px, 0, false}); }
 
-void Director::queueKey(int code, bool pressed) { input_.push_back({true, 0, 0, {}, code, pressed}); }
+void Director::queueKey(int code, bool pressed) { input_.push_back({true, TouchPhase::Began, 0, {}, code, pressed}); }
 
 void Director::dispatchInput() {
     if (input_.empty()) return;  // the common frame; a deque allocates even when empty
@@ -435,10 +435,10 @@ void Director::dispatchInput() {
         }
         Vec2 design = view_ ? view_->viewToDesign(e.px) : Vec2(e.px.x, kDefaultDesign.height - e.px.y);
         switch (e.phase) {
-            case 0: dispatcher_->touchBegan(e.id, design, e.px); break;
-            case 1: dispatcher_->touchMoved(e.id, design, e.px); break;
-            case 2: dispatcher_->touchEnded(e.id, design, e.px); break;
-            default: dispatcher_->touchCancelled(e.id, design, e.px); break;
+            case TouchPhase::Began: dispatcher_->touchBegan(e.id, design, e.px); break;
+            case TouchPhase::Moved: dispatcher_->touchMoved(e.id, design, e.px); break;
+            case TouchPhase::Ended: dispatcher_->touchEnded(e.id, design, e.px); break;
+            case TouchPhase::Cancelled: dispatcher_->touchCancelled(e.id, design, e.px); break;
         }
     }
 }

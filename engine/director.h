@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/event.h"
 #include "engine/math.h"
 #include "engine/node.h"
 #include "engine/ref.h"
@@ -181,7 +182,7 @@ public:
     void addSceneReleasedHook(std::function<void()> hook);
 
     // Input as the platform delivers it (view pixels), queued and dispatched in phase 2.
-    void queueTouch(int phase, int id, Vec2 viewPixels);  // phase: 0 began, 1 moved, 2 ended, 3 cancelled
+    void queueTouch(TouchPhase phase, int id, Vec2 viewPixels);
     void queueKey(int keyCode, bool pressed);
 
     // A fresh counter value for node arrival (z ties).
@@ -211,7 +212,7 @@ private:
     };
     struct InputEvent {
         bool key;
-        int phase;
+        TouchPhase phase;
         int id;
         Vec2 px;
         int code;

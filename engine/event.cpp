@@ -267,11 +267,11 @@ void EventDispatcher::touchBegan(int id, Vec2 design, Vec2 view) {
     --dispatching_;
 }
 
-void EventDispatcher::dispatchTouchPhase(int phase, int id, Vec2 design, Vec2 view) {
+void EventDispatcher::dispatchTouchPhase(TouchPhase phase, int id, Vec2 design, Vec2 view) {
     if (!active_ || active_->getId() != id) return;
     if (!isInputOpen()) {
         // Dropped; a claimed touch that ends meanwhile is forgotten.
-        if (phase != 1) releaseTouch();
+        if (phase != TouchPhase::Moved) releaseTouch();
         return;
     }
     RefPtr<Touch> touch(active_);
@@ -283,7 +283,9 @@ void EventDispatcher::dispatchTouchPhase(int phase, int id, Vec2 design, Vec2 vi
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
         if (!stillListening(l)) continue;
         if (std::find(claimers_.begin(), claimers_.end(), base) == claimers_.end()) continue;
-        auto& fn = phase == 1 ? l->onTouchMoved : phase == 2 ? l->onTouchEnded : l->onTouchCancelled;
+        auto& fn = phase == TouchPhase::Moved   ? l->onTouchMoved
+                   : phase == TouchPhase::Ended ? l->onTouchEnded
+                                                : l->onTouchCancelled;
         if (!fn) continue;
         event.setCurrentTarget(l->getNode());
         auto call = fn;
@@ -296,7 +298,9 @@ void EventDispatcher::dispatchTouchPhase(int phase, int id, Vec2 design, Vec2 vi
         for (EventListener* base : list) {
             auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
             if (!stillListening(l)) continue;
-            auto& fn = phase == 1 ? l->onTouchesMoved : phase == 2 ? l->onTouchesEnded : l->onTouchesCancelled;
+            auto& fn = phase == TouchPhase::Moved   ? l->onTouchesMoved
+                       : phase == TouchPhase::Ended ? l->onTouchesEnded
+                                                    : l->onTouchesCancelled;
             if (!fn) continue;
             event.setCurrentTarget(l->getNode());
             auto call = fn;
@@ -304,12 +308,12 @@ void EventDispatcher::dispatchTouchPhase(int phase, int id, Vec2 design, Vec2 vi
         }
     }
     --dispatching_;
-    if (phase != 1 && active_ == touch.get()) releaseTouch();
+    if (phase != TouchPhase::Moved && active_ == touch.get()) releaseTouch();
 }
 
-void EventDispatcher::touchMoved(int id, Vec2 design, Vec2 view) { dispatchTouchPhase(1, id, design, view); }
-void EventDispatcher::touchEnded(int id, Vec2 design, Vec2 view) { dispatchTouchPhase(2, id, design, view); }
-void EventDispatcher::touchCancelled(int id, Vec2 design, Vec2 view) { dispatchTouchPhase(3, id, design, view); }
+void EventDispatcher::touchMoved(int id, Vec2 design, Vec2 view) { dispatchTouchPhase(TouchPhase::Moved, id, design, view); }
+void EventDispatcher::touchEnded(int id, Vec2 design, Vec2 view) { dispatchTouchPhase(TouchPhase::Ended, id, design, view); }
+void EventDispatcher::touchCancelled(int id, Vec2 design, Vec2 view) { dispatchTouchPhase(TouchPhase::Cancelled, id, design, view); }
 
 void EventDispatcher::cancelClaimedTouches() {
     if (!active_) return;

@@ -34,8 +34,11 @@ namespace snug {
 
 class Node;
 
-// The back key (Escape and Backspace map to it on desktop).
+// The back key's code, as the phone delivers it (Escape and Backspace map to it on desktop).
 inline constexpr int kKeyBack = 6;
+
+// The phases of one touch, in the order a touch goes through them (ended or cancelled, not both).
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 // ---------------------------------------------------------------------------------------------
 // Touch and events
@@ -242,7 +245,7 @@ private:
     void ordered(EventListener::Kind kind, const std::string& name, std::vector<EventListener*>& out);
     void releaseTouch();
     bool stillListening(EventListener* l) const;
-    void dispatchTouchPhase(int phase, int id, Vec2 design, Vec2 view);
+    void dispatchTouchPhase(TouchPhase phase, int id, Vec2 design, Vec2 view);
     using KeyHandler = std::function<void(int keyCode, Event*)>;
     // Calls `handler` of every open keyboard listener in order (pressed and released share it).
     void dispatchKey(int code, KeyHandler EventListenerKeyboard::*handler);

@@ -1,10 +1,13 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -287,6 +290,18 @@ bool writeFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes) {
     return writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+namespace {
+// A temporary file is named PREFIX<pid>.<n> by the process writing it. Another live process on
+// the same folder may be writing it right now; removing it would make that write fail.
+bool writerIsGone(std::string_view afterPrefix) {
+    long pid = 0;
+    auto [end, ec] = std::from_chars(afterPrefix.data(), afterPrefix.data() + afterPrefix.size(), pid);
+    if (ec != std::errc() || end == afterPrefix.data() || pid <= 0 || pid > INT32_MAX) return true;  // not our naming
+    if (pid == ::getpid()) return true;  // this process writes one file at a time, never now
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+}  // namespace
+
 int removeStaleTempFiles(std::string_view path) {
     const fs::path target(writablePathFor(path));
     const std::string prefix = tempPrefixFor(target);
@@ -294,7 +309,8 @@ int removeStaleTempFiles(std::string_view path) {
     int removed = 0;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && fs::remove(it->path(), ec)) ++removed;
+        if (name.rfind(prefix, 0) != 0 || !writerIsGone(std::string_view(name).substr(prefix.size()))) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
     }
     return removed;
 }

@@ -65,6 +65,7 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes);
 // The same for binary data.
 bool writeFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes);
 // Remove temporary files an interrupted atomic write of `path` left behind; returns how many.
+// A temporary file of another process that is still running is kept: it may be writing it now.
 int removeStaleTempFiles(std::string_view path);
 
 // ---- Test seams --------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "engine/label.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/log.h"
+#include "engine/render_internal.h"
 
 namespace snug {
 
@@ -34,6 +36,52 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
     return out;
 }
 
+// Rasterised texts by style and text, shared by every label that shows the same run: a label set
+// back to an earlier text, or many labels alike, rasterise once. Emptied when the rasteriser or the
+// fonts change; past its limit it lets go of the runs no label shows.
+class TextImages {
+public:
+    static TextImages& instance() {
+        static TextImages images;
+        return images;
+    }
+    Texture* find(const std::string& key) {
+        dropIfStale();
+        auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : it->second.get();
+    }
+    void add(std::string key, Texture* image) {
+        dropIfStale();
+        if (entries_.size() >= kLimit)
+            std::erase_if(entries_, [](const auto& e) { return e.second->getReferenceCount() <= 1; });
+        entries_.emplace(std::move(key), TexturePtr(image));
+    }
+    void clear() { entries_.clear(); }
+
+private:
+    static constexpr size_t kLimit = 256;
+    void dropIfStale() {
+        if (generation_ == textRasteriserGeneration()) return;
+        entries_.clear();
+        generation_ = textRasteriserGeneration();
+    }
+    std::unordered_map<std::string, TexturePtr> entries_;
+    uint64_t generation_ = 0;
+};
+
+std::string imageKey(const TextStyle& s, const std::string& text) {
+    std::string key = s.fontPath;
+    key += '\0';
+    const float numbers[] = {s.size, s.outlineWidth};
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(reinterpret_cast<const char*>(s.color), sizeof s.color);
+    key.append(reinterpret_cast<const char*>(s.outlineColor), sizeof s.outlineColor);
+    key += char(s.bold);
+    key += char(s.align);
+    key += text;
+    return key;
+}
+
 float alignShift(TextAlign align, float room) {
     switch (align) {
         case TextAlign::Left: return 0;
@@ -44,6 +92,8 @@ float alignShift(TextAlign align, float room) {
 }
 
 }  // namespace
+
+void detail::clearTextImages() { TextImages::instance().clear(); }
 
 bool Label::init() {
     if (!Node::init()) return false;
@@ -137,7 +187,11 @@ TextStyle Label::style() const {
     return s;
 }
 
-Texture* Label::getTextTexture() const { return image_.get(); }
+Texture* Label::getTextTexture() {
+    if (!isBitmapFont() && generation_ != textRasteriserGeneration()) layout();
+    if (imageStale_) rasterise();
+    return image_.get();
+}
 
 void Label::layout() {
     generation_ = textRasteriserGeneration();
@@ -146,19 +200,35 @@ void Label::layout() {
 }
 
 void Label::layoutTtf() {
+    // Only the size is needed now; the pixels wait for the first draw, so a label set several
+    // times in a frame, or styled right after it is made, rasterises once.
     image_.reset();
+    imageStale_ = false;
     float w = 0, h = 0;
     TextRasteriser* r = textRasteriser();
-    TextImage image;
-    if (r && !fontPath_.empty() && r->render(style(), text_, image)) {
-        w = float(image.width);
-        h = float(image.height);
-        if (image.width > 0 && image.height > 0)
-            image_ = TexturePtr(Texture::createFromPixels(image.width, image.height, std::move(image.rgba)));
+    if (r && !fontPath_.empty() && r->measure(style(), text_, w, h)) {
+        imageStale_ = w > 0 && h > 0;
     } else {
         headlessTextSize(text_, size_, w, h);
     }
     setContentSize(Size(w, h));
+}
+
+void Label::rasterise() {
+    imageStale_ = false;
+    TextRasteriser* r = textRasteriser();
+    if (!r) return;
+    const TextStyle s = style();
+    std::string key = imageKey(s, text_);
+    if (Texture* known = TextImages::instance().find(key)) {
+        image_ = TexturePtr(known);
+        return;
+    }
+    TextImage image;
+    if (!r->render(s, text_, image) || image.width <= 0 || image.height <= 0) return;
+    Texture* texture = Texture::createFromPixels(image.width, image.height, std::move(image.rgba));
+    image_ = TexturePtr(texture);
+    TextImages::instance().add(std::move(key), texture);
 }
 
 void Label::layoutBitmap() {
@@ -226,6 +296,7 @@ void Label::layoutBitmap() {
 
 void Label::draw(DrawList& list, const Affine& world, const DrawState& state) {
     if (!isBitmapFont() && generation_ != textRasteriserGeneration()) layout();
+    if (imageStale_) rasterise();
     const Color4B color = state.vertexColor();
     auto vertex = [&](float x, float y, float u, float v) {
         DrawVertex out;

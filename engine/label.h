@@ -59,8 +59,9 @@ public:
 
     void draw(DrawList& list, const Affine& world, const DrawState& state) override;
 
-    // The rasterised text (TrueType labels with a rasteriser), for tests; null otherwise.
-    Texture* getTextTexture() const;
+    // The rasterised text (TrueType labels with a rasteriser), for tests; null otherwise. Text is
+    // rasterised when first drawn (or asked for here), not at each change.
+    Texture* getTextTexture();
 
 protected:
     template <class T, class... Args>
@@ -70,6 +71,7 @@ protected:
 private:
     void layout();
     void layoutTtf();
+    void rasterise();
     void layoutBitmap();
     TextStyle style() const;
     struct Glyph {
@@ -96,6 +98,7 @@ private:
     // Laid out again when the text or style changes, or when a rasteriser comes or goes.
     uint64_t generation_ = 0;
     TexturePtr image_;
+    bool imageStale_ = false;  // the text or style changed since image_ was made
 };
 
 }  // namespace snug

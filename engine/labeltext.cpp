@@ -66,6 +66,7 @@ std::string resolveFont(std::string_view name) {
 
 void resetFonts() {
     detail::clearBitmapFonts();
+    detail::clearTextImages();
     if (gFontResetHook) gFontResetHook();
     ++gGeneration;
 }

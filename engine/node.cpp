@@ -66,36 +66,25 @@ std::string Node::className() const { return demangle(typeid(*this).name()); }
 // ---------------------------------------------------------------------------------------------
 // Children
 // ---------------------------------------------------------------------------------------------
-void Node::addChild(Node* child) { addChild(child, 0); }
+bool Node::addChild(Node* child) { return adoptChild(child, 0, nullptr, nullptr); }
+bool Node::addChild(Node* child, int z) { return adoptChild(child, z, nullptr, nullptr); }
+bool Node::addChild(Node* child, int z, int tag) { return adoptChild(child, z, &tag, nullptr); }
+bool Node::addChild(Node* child, int z, const std::string& name) { return adoptChild(child, z, nullptr, &name); }
 
-void Node::addChild(Node* child, int z) {
+// The one path of every addChild form: the holder takes the child, and the tag or name is set only
+// once the child is accepted.
+bool Node::adoptChild(Node* child, int z, const int* tag, const std::string* name) {
     if (!child) {
         log("node: addChild(nullptr) ignored");
-        return;
+        return false;
     }
+    Node* holder = childHolder();
+    if (holder != this) return holder->adoptChild(child, z, tag, name);
+    if (!insertChildChecked(child) || !acceptChild(child)) return false;
+    if (tag) child->tag_ = *tag;
+    if (name) child->name_ = *name;
     insertChild(child, z);
-}
-
-void Node::addChild(Node* child, int z, int tag) {
-    if (!child) {
-        log("node: addChild(nullptr) ignored");
-        return;
-    }
-    if (insertChildChecked(child)) {
-        child->tag_ = tag;
-        insertChild(child, z);
-    }
-}
-
-void Node::addChild(Node* child, int z, const std::string& name) {
-    if (!child) {
-        log("node: addChild(nullptr) ignored");
-        return;
-    }
-    if (insertChildChecked(child)) {
-        child->name_ = name;
-        insertChild(child, z);
-    }
+    return true;
 }
 
 bool Node::insertChildChecked(Node* child) const {
@@ -111,7 +100,6 @@ bool Node::insertChildChecked(Node* child) const {
 }
 
 void Node::insertChild(Node* child, int z) {
-    if (!insertChildChecked(child)) return;
     child->retain();
     child->parent_ = this;
     child->localZ_ = z;
@@ -142,8 +130,10 @@ void Node::detachChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || child->parent_ != this) return;
-    detachChild(child, cleanup);
+    if (!child) return;
+    Node* holder = childHolder();
+    if (child->parent_ == this) detachChild(child, cleanup);
+    else if (holder != this && child->parent_ == holder) holder->detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -157,6 +147,10 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    if (Node* holder = childHolder(); holder != this) {
+        holder->removeAllChildrenWithCleanup(cleanup);
+        return;
+    }
     while (!children_.empty()) {
         Node* c = children_.back();
         size_t before = children_.size();
@@ -172,13 +166,13 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* c : children_)
+    for (Node* c : getChildren())
         if (c->tag_ == tag) return c;
     return nullptr;
 }
 
 Node* Node::getChildByName(std::string_view name) const {
-    for (Node* c : children_)
+    for (Node* c : getChildren())
         if (c->name_ == name) return c;
     return nullptr;
 }

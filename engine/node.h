@@ -59,14 +59,18 @@ public:
     virtual std::string className() const;
 
     // ----- children ------------------------------------------------------------------------------
-    // Add (and retain) a child. z defaults to 0, tag to the child's own tag. A child already
-    // parented elsewhere is refused and logged. A child added to a running parent enters at once,
-    // and gets onEnterTransitionDidFinish at once too unless the parent still waits for its own
-    // (a scene fading in), in which case it comes with the parent's.
-    void addChild(Node* child);
-    void addChild(Node* child, int localZOrder);
-    void addChild(Node* child, int localZOrder, int tag);
-    void addChild(Node* child, int localZOrder, const std::string& name);
+    // Every call of this group goes through the container hooks below, so it does the same whatever
+    // the static type of the pointer it is made through: a child added to a scroll view through a
+    // Node* still lands in its scrolling content, and a sprite batch refuses a foreign child either way.
+    //
+    // Add (and retain) a child; false (logged) when it is refused: null, parented elsewhere, a
+    // cycle, or refused by the container. z defaults to 0, tag to the child's own tag. A child added
+    // to a running parent enters at once, and gets onEnterTransitionDidFinish at once too unless the
+    // parent still waits for its own (a scene fading in), in which case it comes with the parent's.
+    bool addChild(Node* child);
+    bool addChild(Node* child, int localZOrder);
+    bool addChild(Node* child, int localZOrder, int tag);
+    bool addChild(Node* child, int localZOrder, const std::string& name);
     // Remove a child: it exits, and with cleanup its actions, timers and listeners go at once
     // (recursively). Memory is released after the current frame phase.
     void removeChild(Node* child, bool cleanup = true);
@@ -78,9 +82,10 @@ public:
     void removeFromParent();
     void removeFromParentAndCleanup(bool cleanup);
 
-    // Children in the order they were added.
-    const std::vector<Node*>& getChildren() const { return children_; }
-    size_t getChildrenCount() const { return children_.size(); }
+    // Children in the order they were added (a container's: those of the node holding them).
+    const std::vector<Node*>& getChildren() const { return childHolder()->children_; }
+    size_t getChildrenCount() const { return getChildren().size(); }
+    // The node this node is the child of: for an item of a container, the holding node.
     Node* getParent() const { return parent_; }
     // First child (in child order) with that tag / name, or nullptr.
     Node* getChildByTag(int tag) const;
@@ -280,15 +285,24 @@ public:
     size_t timerCount() const { return timerCount_; }
     size_t listenerCount() const { return listenerCount_; }
 
-    // Public so game classes can be built by createNode<T>() and SNUG_CREATE_FUNC.
+    // Public so game classes can be built by createNode<T>().
     Node();
 
 protected:
+    // ----- container hooks -----------------------------------------------------------------------
+    // The node that holds the children added to this one: itself (the default), or an inner node
+    // such as a scroll view's content. Drawing and touch order walk the real tree, holder included.
+    virtual Node* childHolder() const { return const_cast<Node*>(this); }
+    // Asked of the holder just before `child` joins it: false refuses it (the override logs why).
+    // An override may prepare an accepted child (a sprite batch hands it its blend).
+    virtual bool acceptChild(Node* child) { return true; }
+
     // The z-sorted children (recomputed lazily).
     const std::vector<Node*>& sortedChildren() const;
     void markTransformDirty() { transformDirty_ = true; }
 
 private:
+    bool adoptChild(Node* child, int z, const int* tag, const std::string* name);
     void insertChild(Node* child, int z);
     bool insertChildChecked(Node* child) const;
     void detachChild(Node* child, bool cleanup);
@@ -362,7 +376,9 @@ private:
     std::string traceName_;
 };
 
-// Helper for create(): new T, init(), autorelease; nullptr (and the object freed) when init fails.
+// The one way a node object is made: new T, init(), autorelease; nullptr (and the object freed)
+// when init fails. Static create() functions and scene factories call it, so no caller can forget
+// the autorelease (a leak) or use a node whose init failed.
 template <class T, class... Args>
 T* createNode(Args&&... args) {
     T* node = new T(std::forward<Args>(args)...);
@@ -373,19 +389,6 @@ T* createNode(Args&&... args) {
     node->autorelease();
     return node;
 }
-
-// The usual static factory for a node class with a default constructor and init():
-//   class Main_Screen : public snug::Layer { public: SNUG_CREATE_FUNC(Main_Screen); bool init() override; };
-#define SNUG_CREATE_FUNC(T)                 \
-    static T* create() {                    \
-        T* node = new T();                  \
-        if (!node->init()) {                \
-            delete node;                    \
-            return nullptr;                 \
-        }                                   \
-        node->autorelease();                \
-        return node;                        \
-    }
 
 // ---------------------------------------------------------------------------------------------
 // Template bodies

@@ -8,6 +8,8 @@ namespace snug::detail {
 
 // Forget every parsed bitmap font.
 void clearBitmapFonts();
+// Forget every rasterised label text.
+void clearTextImages();
 // Let the next headless render-to-texture warn again.
 void resetRenderTextureWarning();
 

@@ -19,9 +19,11 @@ bool ScrollView::init() {
     if (!Widget::init()) return false;
     setAnchorPoint(Vec2(0, 0));
     setPositionedByCorner(true);
-    inner_ = Node::create();
-    inner_->setAnchorPoint(Vec2(0, 0));
-    Node::addChild(inner_);
+    // Added before it becomes the holder: from then on every child added goes into it.
+    Node* inner = Node::create();
+    inner->setAnchorPoint(Vec2(0, 0));
+    addChild(inner);
+    inner_ = inner;
     // Child widgets claim and swallow their touches; the view still needs to see them to take a
     // drag over. The view itself does not swallow: the panel and scene layers below hear touches
     // on its empty parts, as they do everywhere but on menus and buttons.
@@ -71,21 +73,6 @@ void ScrollView::setInnerContainerPosition(Vec2 offset) {
 }
 
 Vec2 ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
-
-// ---- Children
-
-void ScrollView::addChild(Node* child) { inner_->addChild(child); }
-void ScrollView::addChild(Node* child, int z) { inner_->addChild(child, z); }
-void ScrollView::addChild(Node* child, int z, int tag) { inner_->addChild(child, z, tag); }
-void ScrollView::addChild(Node* child, int z, const std::string& name) { inner_->addChild(child, z, name); }
-void ScrollView::removeChild(Node* child, bool cleanup) { inner_->removeChild(child, cleanup); }
-void ScrollView::removeChildByTag(int tag, bool cleanup) { inner_->removeChildByTag(tag, cleanup); }
-void ScrollView::removeChildByName(const std::string& name, bool cleanup) { inner_->removeChildByName(name, cleanup); }
-void ScrollView::removeAllChildren() { inner_->removeAllChildren(); }
-const std::vector<Node*>& ScrollView::getChildren() const { return inner_->getChildren(); }
-size_t ScrollView::getChildrenCount() const { return inner_->getChildrenCount(); }
-Node* ScrollView::getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
-Node* ScrollView::getChildByName(std::string_view name) const { return inner_->getChildByName(name); }
 
 // ---- Jumps and timed scrolls
 

@@ -6,7 +6,7 @@
 //     sv->setDirection(ScrollView::Direction::VERTICAL);
 //     sv->setContentSize(Size(640, 800));            // the view
 //     sv->setInnerContainerSize(Size(640, 2400));    // never smaller than the view
-//     sv->addChild(page);                            // goes into the inner container
+//     sv->addChild(page);                            // goes into the inner container, also through a Node*
 //     sv->jumpToTop();
 //
 // Edges: top = the lowest oy, bottom = oy 0, left = ox 0, right = the lowest ox. Vertical percent
@@ -48,21 +48,6 @@ public:
     Vec2 getInnerContainerPosition() const;
     // The offset range per axis: minimum (right / top edges) and maximum (0).
     Vec2 getMinOffset() const;
-
-    // ---- Children go to the inner container (through a ScrollView pointer: these hide the Node
-    // versions, which would place a child over the inner container instead)
-    void addChild(Node* child);
-    void addChild(Node* child, int localZOrder);
-    void addChild(Node* child, int localZOrder, int tag);
-    void addChild(Node* child, int localZOrder, const std::string& name);
-    void removeChild(Node* child, bool cleanup = true);
-    void removeChildByTag(int tag, bool cleanup = true);
-    void removeChildByName(const std::string& name, bool cleanup = true);
-    void removeAllChildren();
-    const std::vector<Node*>& getChildren() const;
-    size_t getChildrenCount() const;
-    Node* getChildByTag(int tag) const;
-    Node* getChildByName(std::string_view name) const;
 
     // ---- Jumps (immediate)
     void jumpToTop();
@@ -121,6 +106,9 @@ protected:
     template <class T, class... Args>
     friend T* createNode(Args&&... args);
     bool init() override;
+    // Children added to the view (through any pointer type) go to the inner container, and the
+    // child queries and removals read it.
+    Node* childHolder() const override { return inner_ ? inner_ : Widget::childHolder(); }
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;

@@ -18,22 +18,19 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture* texture, size_t cap
     return batch;
 }
 
-bool SpriteBatchNode::addChild(Sprite* child) { return addChild(child, 0); }
-
-bool SpriteBatchNode::addChild(Sprite* child, int localZOrder) {
-    return addChild(child, localZOrder, child ? child->getTag() : -1);
-}
-
-bool SpriteBatchNode::addChild(Sprite* child, int localZOrder, int tag) {
-    if (!child) return false;
-    if (child->getTexture() != texture_.get()) {
+bool SpriteBatchNode::acceptChild(Node* child) {
+    auto* sprite = dynamic_cast<Sprite*>(child);
+    if (!sprite) {
+        log("sprite batch: refused a child that is not a sprite");
+        return false;
+    }
+    if (sprite->getTexture() != texture_.get()) {
         log("sprite batch: refused a sprite with another texture");
         return false;
     }
-    child->setBlendFunc(blend_);
-    Node::addChild(child, localZOrder, tag);
-    // Grow geometrically so thousands of single adds stay cheap to account for.
-    while (capacity_ < getChildrenCount()) capacity_ = capacity_ * 2;
+    sprite->setBlendFunc(blend_);
+    // Room for the child about to join; grown geometrically so thousands of single adds stay cheap.
+    while (capacity_ < getChildrenCount() + 1) capacity_ = capacity_ * 2;
     return true;
 }
 

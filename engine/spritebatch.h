@@ -15,17 +15,13 @@ public:
     static SpriteBatchNode* create(const std::string& name, size_t capacity = 29);
     static SpriteBatchNode* createWithTexture(Texture* texture, size_t capacity = 29);
 
-    // Add a sprite of the batch's texture. A sprite with another texture is refused (logged) and
-    // false returned; the capacity grows to fit.
-    bool addChild(Sprite* child);
-    bool addChild(Sprite* child, int localZOrder);
-    bool addChild(Sprite* child, int localZOrder, int tag);
+    // Children are added with Node's addChild, whatever the pointer type: only sprites of the
+    // batch's texture are taken; any other child is refused (logged) and addChild returns false.
+    // The capacity grows to fit.
 
     Texture* getTexture() const { return texture_.get(); }
     // The current capacity: at least the child count.
     size_t getCapacity() const { return capacity_; }
-    // Remove every child sprite.
-    void removeAllChildrenWithCleanup(bool cleanup) { Node::removeAllChildrenWithCleanup(cleanup); }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
@@ -33,6 +29,7 @@ protected:
     template <class T, class... Args>
     friend T* createNode(Args&&... args);
     SpriteBatchNode() = default;
+    bool acceptChild(Node* child) override;
 
 private:
     TexturePtr texture_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/decode.h"
 #include "engine/files.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -45,6 +46,7 @@ Texture::Texture(TextureKind kind, std::string path, int width, int height)
       id_(gNextTextureId++) {}
 
 Texture::~Texture() {
+    if (kind_ == TextureKind::File) decode::forget(id_);
     if (gFreedHook) gFreedHook(id_);
 }
 
@@ -109,6 +111,8 @@ Texture* TextureCache::load(std::string_view name) {
         }
         texture = Texture::createFromFile(path, w, h);
         entries_.emplace(path, TexturePtr(texture));
+        // Loaded while a scene is built: its pixels get ready while the scene before still shows.
+        decode::request(*texture);
     }
     names_.emplace(std::string(name), texture);
     return texture;
@@ -154,6 +158,7 @@ size_t TextureCache::releaseUnused() {
 size_t TextureCache::size() const { return entries_.size(); }
 
 void resetTextures() {
+    decode::reset();
     TextureCache::instance().clear();
     detail::resetRenderTextureWarning();
 }

@@ -1,6 +1,6 @@
 // Textures and the texture cache. A texture is a size plus where its pixels come from: an image
-// file (decoded only by the backend when it is first drawn), pixels made in memory (text, tests),
-// or a render target the backend draws into. The core never decodes image files: sizes come from
+// file (decoded for drawing only, ahead on a worker thread or at its first draw; see decode.h),
+// pixels made in memory (text, tests), or a render target the backend draws into. Sizes come from
 // the PNG header, so the game runs headless with the real image sizes.
 #pragma once
 
@@ -16,7 +16,7 @@
 namespace snug {
 
 enum class TextureKind {
-    File,    // pixels live in an image file; the backend decodes them on first draw
+    File,    // pixels live in an image file, decoded for drawing only
     Pixels,  // RGBA8 pixels held in memory, straight alpha, first row = top
     Target,  // a render target: the backend owns the pixels
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app.h"
 #include "engine/log.h"
 #include "host/answer_table.h"
 
@@ -79,13 +80,41 @@ bool DesktopHost::loadSettingsText(std::string_view text, std::string* error) {
     return overrides_->load(text, error);
 }
 
+std::string promotedLinkAddress(std::string_view link) {
+    if (app::isWebAddress(link)) return std::string(link);
+    if (link.empty() || link.size() > 255) return {};
+    for (char c : link) {
+        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+        if (!ok) return {};
+    }
+    return "https://play.google.com/store/apps/details?id=" + std::string(link);
+}
+
+void DesktopHost::openLink(const HostArg& arg) {
+    const auto* link = std::get_if<std::string>(&arg);
+    if (!link) return;
+    std::string address = promotedLinkAddress(*link);
+    if (address.empty()) {
+        log("desktop host: not opening link '%s': neither a web address nor an application id",
+            link->substr(0, 200).c_str());
+        return;
+    }
+    app::openURL(address);
+}
+
 HostResult DesktopHost::call(std::string_view classPath, std::string_view method, std::string_view signature,
                              const HostArg& arg) {
-    std::lock_guard lock(mutex_);
-    ++counts_[std::string(method)];
-    if (method == "CallRewardAdsNative") rewardGranted_ = true;  // reset and granted at once
-    if (auto a = overrides_->answer(method, signature, arg)) return *a;
-    return defaultAnswer(method, signature);
+    HostResult result;
+    {
+        std::lock_guard lock(mutex_);
+        ++counts_[std::string(method)];
+        if (method == "CallRewardAdsNative") rewardGranted_ = true;  // reset and granted at once
+        auto a = overrides_->answer(method, signature, arg);
+        result = a ? *a : defaultAnswer(method, signature);
+    }
+    // Outside the lock: opening may take a moment and logs.
+    if (opensLinks_ && result.found && method == "More_App_Icon_Open_Link") openLink(arg);
+    return result;
 }
 
 HostResult DesktopHost::defaultAnswer(std::string_view method, std::string_view signature) {

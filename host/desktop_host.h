@@ -4,9 +4,11 @@
 // granted at once (after `CallRewardAdsNative`, `getreward` answers "1"; before the first one "0");
 // remote values empty, so the game's own defaults apply; hide requests are counted and ignored.
 // A JSON settings file (same format as the scripted host's answers, see host/scripted_host.h) may
-// override any answer.
+// override any answer. The desktop game also lets it open promoted links (setOpensLinks): a link
+// that is a web address opens as it is, an application id as its store page.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,15 +46,25 @@ public:
     // How many times a method was called (hide requests, reward requests, ...).
     int callCount(std::string_view method) const;
 
+    // Whether `More_App_Icon_Open_Link` opens its link through the engine's openURL (off by
+    // default: tests and the runner only record the call).
+    void setOpensLinks(bool opens) { opensLinks_ = opens; }
+
 private:
     HostResult defaultAnswer(std::string_view method, std::string_view signature);
+    void openLink(const HostArg& arg);
 
     mutable std::mutex mutex_;
     std::unique_ptr<AnswerTable> overrides_;
     std::map<std::string, int, std::less<>> counts_;
     std::string language_;
     bool rewardGranted_ = false;
+    std::atomic<bool> opensLinks_{false};
 };
+
+// The address a promoted link opens: a web address as it is, an application id (letters, digits,
+// '.' and '_') as its store page; "" for anything else.
+std::string promotedLinkAddress(std::string_view link);
 
 // Install a desktop host reading `dataDir`/host.json (when present) as the current transport.
 std::shared_ptr<DesktopHost> installDesktopHost(const std::string& dataDir);

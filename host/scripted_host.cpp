@@ -62,13 +62,17 @@ HostResult ScriptedHost::call(std::string_view classPath, std::string_view metho
     // The desktop fallback must still see reward requests answered from the table, so that a
     // later `getreward` it answers reflects them.
     if (answer && method == "CallRewardAdsNative") fallback_.call(classPath, method, signature, arg);
-    calls_.push_back({std::string(classPath), std::string(method), std::string(signature), arg, result});
+    ++counts_[std::string(method)];
+    RecordedCall kept{std::string(classPath), std::string(method), std::string(signature), arg, result};
+    if (kept.result.text.size() > kKeptAnswerBytes) kept.result.text = cutText(kept.result.text, kKeptAnswerBytes);
+    if (calls_.size() == kKeptCalls) calls_.pop_front();
+    calls_.push_back(std::move(kept));
     return result;
 }
 
 std::vector<RecordedCall> ScriptedHost::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 std::vector<RecordedCall> ScriptedHost::callsOf(std::string_view method) const {
@@ -81,10 +85,8 @@ std::vector<RecordedCall> ScriptedHost::callsOf(std::string_view method) const {
 
 int ScriptedHost::callCount(std::string_view method) const {
     std::lock_guard lock(mutex_);
-    int n = 0;
-    for (auto& c : calls_)
-        if (c.method == method) ++n;
-    return n;
+    auto it = counts_.find(method);
+    return it == counts_.end() ? 0 : it->second;
 }
 
 std::vector<std::string> ScriptedHost::methodNames() const {
@@ -97,6 +99,7 @@ std::vector<std::string> ScriptedHost::methodNames() const {
 void ScriptedHost::clearCalls() {
     std::lock_guard lock(mutex_);
     calls_.clear();
+    counts_.clear();
 }
 
 std::shared_ptr<ScriptedHost> installScriptedHost() {

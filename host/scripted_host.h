@@ -1,5 +1,6 @@
 // The scripted host: answers from a table that tests and the headless runner change while the game
-// runs, and keeps a list of every call. Methods the table does not name answer as the desktop host
+// runs, and records the calls: a count per method for the whole run, and the most recent calls
+// themselves (a run of hours polls the host every frame, so not every call can be kept). Methods the table does not name answer as the desktop host
 // does (see host/desktop_host.h). Every call also reaches the trace through `snug::host::call`.
 //
 // Answers are JSON, one object from host method name to answer, e.g.
@@ -9,6 +10,8 @@
 // object answers per argument value; an array answers successive calls in turn (the last repeats).
 #pragma once
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,11 +56,16 @@ public:
     HostResult call(std::string_view classPath, std::string_view method, std::string_view signature,
                     const HostArg& arg) override;
 
-    // Every call so far, in order; the calls of one method; how many there were.
+    // How many calls are kept, and how much of a text answer each keeps.
+    static constexpr size_t kKeptCalls = 4096;
+    static constexpr size_t kKeptAnswerBytes = 1024;
+
+    // The most recent calls (at most kKeptCalls), oldest first; those of one method.
     std::vector<RecordedCall> calls() const;
     std::vector<RecordedCall> callsOf(std::string_view method) const;
+    // How many calls of `method` there were since the start or the last clearCalls(), all counted.
     int callCount(std::string_view method) const;
-    // The method names in call order (handy for order checks).
+    // The method names of the kept calls in call order (handy for order checks).
     std::vector<std::string> methodNames() const;
     void clearCalls();
 
@@ -65,7 +73,8 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<AnswerTable> table_;
     DesktopHost fallback_;
-    std::vector<RecordedCall> calls_;
+    std::deque<RecordedCall> calls_;
+    std::map<std::string, int, std::less<>> counts_;
 };
 
 // Install a new scripted host as the current transport and return it.

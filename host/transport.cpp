@@ -28,12 +28,19 @@ TraceValue answerValue(const HostResult& r) {
     if (!r.found) return nullptr;
     switch (r.kind) {
         case ReturnKind::Bool: return r.flag;
-        case ReturnKind::Text: return r.text;
+        case ReturnKind::Text: return cutText(r.text, kTracedAnswerBytes);
         case ReturnKind::None: break;
     }
     return nullptr;
 }
 }  // namespace
+
+std::string cutText(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // a continuation byte
+    return std::string(text.substr(0, cut)) + "...";
+}
 
 ReturnKind returnKindOf(std::string_view signature, bool* ok) {
     if (ok) *ok = true;
@@ -67,6 +74,7 @@ HostResult call(std::string_view classPath, std::string_view method, std::string
     TraceFields fields{{"method", std::string(method)}};
     if (!std::holds_alternative<std::monostate>(arg)) fields.emplace_back("arg", argValue(arg));
     fields.emplace_back("answer", answerValue(result));
+    if (result.text.size() > kTracedAnswerBytes) fields.emplace_back("answer_bytes", static_cast<int64_t>(result.text.size()));
     fields.emplace_back("found", result.found);
     Trace::instance().record("host", std::move(fields));
     return result;

@@ -54,6 +54,13 @@ public:
 void setCurrentTransport(std::shared_ptr<Transport> transport);
 std::shared_ptr<Transport> currentTransport();
 
+// The first `maxBytes` bytes of `text` (never splitting a UTF-8 character) followed by "...", or
+// the text itself when it is not longer.
+std::string cutText(std::string_view text, size_t maxBytes);
+
+// How much of a text answer the `host` trace event shows; a longer one also names its full size.
+inline constexpr size_t kTracedAnswerBytes = 256;
+
 // Call through the current transport and record the `host` trace event.
 HostResult call(std::string_view classPath, std::string_view method, std::string_view signature,
                 const HostArg& arg = {});

@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libegl1 libegl-dev libgles2 libgles-dev libgl1-mesa-dri
   nlohmann-json3-dev libtinyxml2-dev zlib1g-dev libpng-dev
-  fonts-dejavu-core openjdk-17-jdk-headless
+  fonts-dejavu-core fonts-noto-core openjdk-17-jdk-headless
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 

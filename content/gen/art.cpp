@@ -8,21 +8,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "content/gen/pen.h"
+#include "content/gen/things.h"
+
 namespace snug::content {
 
 namespace {
 
-const Rgba kInk{40, 36, 48, 255};
+const Rgba kInk{58, 48, 62, 255};
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kRed{230, 30, 30, 255};
-
-Rgba darker(Rgba c, double f) {
-  return {uint8_t(c.r * f), uint8_t(c.g * f), uint8_t(c.b * f), c.a};
-}
-
-Rgba lighter(Rgba c, double f) {
-  return {uint8_t(c.r + (255 - c.r) * f), uint8_t(c.g + (255 - c.g) * f), uint8_t(c.b + (255 - c.b) * f), c.a};
-}
 
 Rgba parseHex(const std::string& s) {
   unsigned long v = std::strtoul(s.c_str(), nullptr, 16);
@@ -34,32 +29,34 @@ std::string prefixOf(const std::string& name) {
   return us == std::string::npos ? name : name.substr(0, us);
 }
 
-// Saturation and lightness per kind, so a tool never looks like a button of the same area.
+// Saturation and lightness per kind, in a soft palette, so a tool never looks like a button of
+// the same area.
 struct Tone {
   double hueShift, s, l;
 };
 const std::map<std::string, Tone>& tones() {
   static const std::map<std::string, Tone> t = {
-      {"bg", {0, 0.35, 0.82}},     {"popup", {25, 0.45, 0.78}},  {"button", {60, 0.70, 0.50}},
-      {"round", {60, 0.70, 0.50}}, {"thumb", {120, 0.50, 0.68}}, {"tool", {180, 0.60, 0.55}},
-      {"frames", {180, 0.60, 0.55}}, {"mark", {240, 0.65, 0.42}}, {"text", {300, 0.25, 0.93}},
-      {"panel", {150, 0.40, 0.62}}, {"front", {150, 0.40, 0.50}}, {"machine", {200, 0.30, 0.55}}, {"bar", {90, 0.5, 0.5}},
-      {"barfill", {90, 0.7, 0.55}}, {"clock", {0, 0.2, 0.92}},   {"needle", {0, 0.0, 0.2}},
-      {"ring", {30, 0.8, 0.55}},   {"arrow", {0, 0.85, 0.5}},    {"hand", {30, 0.5, 0.8}},
-      {"puppy", {0, 0, 0}},        {"eyes", {0, 0, 0}},          {"overlay", {0, 0, 0}},
-      {"disc", {0, 0, 1}},         {"dimmer", {0, 0, 0}},
+      {"bg", {0, 0.45, 0.86}},     {"popup", {25, 0.55, 0.86}},  {"button", {60, 0.55, 0.58}},
+      {"round", {60, 0.55, 0.58}}, {"thumb", {120, 0.45, 0.80}}, {"tool", {180, 0.45, 0.62}},
+      {"frames", {180, 0.50, 0.60}}, {"mark", {240, 0.50, 0.55}}, {"text", {300, 0.35, 0.95}},
+      {"panel", {150, 0.40, 0.72}}, {"front", {150, 0.40, 0.60}}, {"machine", {200, 0.25, 0.70}},
+      {"bar", {90, 0.5, 0.5}},     {"barfill", {90, 0.6, 0.55}}, {"clock", {0, 0.2, 0.94}},
+      {"needle", {0, 0.0, 0.2}},   {"ring", {30, 0.8, 0.6}},     {"arrow", {0, 0.8, 0.58}},
+      {"hand", {30, 0.5, 0.84}},   {"puppy", {0, 0, 0}},         {"eyes", {0, 0, 0}},
+      {"overlay", {0, 0, 0}},      {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
+      {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},
   };
   return t;
 }
 
-bool optRect(const Options& o, const std::string& key, double r[4]) {
+bool optNumbers(const Options& o, const std::string& key, double* out, int count) {
   auto it = o.find(key);
   if (it == o.end()) return false;
   std::stringstream ss(it->second);
   std::string part;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (!std::getline(ss, part, ',')) return false;
-    r[i] = std::atof(part.c_str());
+    out[i] = std::atof(part.c_str());
   }
   return true;
 }
@@ -67,6 +64,17 @@ bool optRect(const Options& o, const std::string& key, double r[4]) {
 std::string opt(const Options& o, const std::string& key, const std::string& def = "") {
   auto it = o.find(key);
   return it == o.end() ? def : it->second;
+}
+
+// Fills <N>, <P> and <L> of an option value with the expansion's numbers.
+std::string fill(std::string v, const Expansion& e) {
+  auto put = [&](const std::string& ph, int n) {
+    for (size_t at; n > 0 && (at = v.find(ph)) != std::string::npos;) v.replace(at, ph.size(), std::to_string(n));
+  };
+  put("<N>", e.level);
+  put("<P>", e.puppy);
+  put("<L>", e.language);
+  return v;
 }
 
 // Frame i of n from the numbers text ("3/6" -> 3, 6); 1 of 1 when there is none.
@@ -80,50 +88,73 @@ void frameOf(const Expansion& e, int& i, int& n) {
   n = std::atoi(e.numbers.substr(slash + 1).c_str());
 }
 
+// Recipes that show a named thing guess it from the image's name when no kind= is given.
+const Thing* thingFor(const ImageEntry& entry, const Expansion& e, const char* key = "kind", bool guess = true) {
+  std::string k = fill(opt(entry.options, key), e);
+  if (k == "none") return nullptr;
+  if (!k.empty()) {
+    const Thing* t = findThing(k);
+    if (!t) throw std::runtime_error(entry.where + ": unknown thing '" + k + "'");
+    return t;
+  }
+  return guess ? guessThing(e.name) : nullptr;
+}
+
 struct Painter {
   Canvas& c;
-  TextRenderer& text;
+  ArtContext& ctx;
   const ImageEntry& entry;
   const Expansion& e;
   Rgba base;
-  double w, h, m;  // width, height, smaller side
+  bool coloured;    // the manifest (or the puppy) gave the colour
+  double w, h, m;   // width, height, smaller side
 
-  void label(double cy, double maxW, int size, Rgba colour = kInk, int outline = 0, Rgba edge = kWhite) {
-    std::string line1 = opt(entry.options, "label", e.shortName);
-    bool big = e.language > 0;
-    if (e.numbers.empty() || big) {
-      text.drawCentred(c, line1, w / 2, cy - (big ? size * 0.45 : 0), maxW, big ? size * 2 / 3 : size, colour,
-                       outline, edge);
-      if (big) {
-        text.drawCentred(c, e.numbers, w / 2, cy + size * 0.55, maxW, size, colour, outline, edge);
-      }
-    } else {
-      text.drawCentred(c, line1, w / 2, cy - size * 0.4, maxW, size * 3 / 4, colour, outline, edge);
-      text.drawCentred(c, e.numbers, w / 2, cy + size * 0.5, maxW, size, colour, outline, edge);
-    }
-  }
-  int textSize(double frac = 0.22) const { return std::clamp(int(m * frac), 10, 72); }
+  TextRenderer& text() { return ctx.text; }
+  std::string words() const { return phraseOf(entry, e, ctx.manifest); }
 
-  void bg() {
-    c.fill(base);
-    Rgba floor = darker(base, 0.9);
-    c.roundRect(0, h * 0.66, w, h * 0.34, 0, floor);
-    // Grid lines on whole hundreds of design units, for a background centred on (320, 568).
-    Rgba grid{0, 0, 0, 28};
-    double gx = std::fmod((w - 640) / 2, 100.0), gy = std::fmod(568 + h / 2, 100.0);
-    for (double x = gx; x < w; x += 100) c.roundRect(x - 1, 0, 2, h, 0, grid);
-    for (double y = gy; y < h; y += 100) c.roundRect(0, y - 1, w, 2, 0, grid);
-    text.drawCentred(c, e.name, w / 2, h * 0.08, w * 0.8, 56, darker(base, 0.4));
+  // The debug label: the short name and the placeholders' values, only when asked for.
+  void label(double cy, double maxW, int size, Rgba colour = kInk) {
+    if (!ctx.labels) return;
+    std::string line = e.shortName + (e.numbers.empty() ? "" : " " + e.numbers);
+    text().drawCentred(c, line, w / 2, cy, maxW, size, colour, 2, kWhite);
   }
+  int textSize(double frac = 0.22) const { return std::clamp(int(m * frac), 10, 96); }
+
+  // Draws a thing upright in a box (pixels), keeping its proportions square.
+  void thingIn(const Thing* t, double cx, double cy, double half, Rgba colour, double turn = 0) {
+    if (!t) return;
+    Pen pen(c, {cx, cy}, half, half, turn);
+    t->draw(pen, colour);
+  }
+  // Draws a thing stretched over the box.
+  void thingOver(const Thing* t, double x, double y, double bw, double bh, Rgba colour) {
+    if (!t) return;
+    Pen pen(c, {x + bw / 2, y + bh / 2}, bw / 2, bh / 2);
+    t->draw(pen, colour);
+  }
+  Rgba thingColour(const Thing* t) const { return coloured || !t ? base : t->colour; }
+
+  void bg();
+  void sky(double horizon, bool night);
+  void grass(double from);
+  void wall(double to, Rgba colour, const std::string& pattern);
+  void floor(double from, Rgba colour, const std::string& pattern);
+
   void popup() {
     double r = m * 0.08, o = std::max(6.0, m * 0.012);
-    c.roundRect(4, 4, w - 8, h - 8, r, base, o, darker(base, 0.45));
-    c.roundRect(w * 0.05, h * 0.05, w * 0.9, h * 0.9, r * 0.7, lighter(base, 0.35), 3, darker(base, 0.6));
+    c.roundRect(4, 4, w - 8, h - 8, r, base, o, darker(base, 0.55));
+    c.roundRect(w * 0.05, h * 0.05, w * 0.9, h * 0.9, r * 0.7, lighter(base, 0.45), 3, darker(base, 0.7));
     double f[4];
-    if (optRect(entry.options, "paw", f)) paw(f[0], f[1], f[2], f[3]);
-    if (optRect(entry.options, "ear", f)) ear(f[0], f[1], f[2], f[3]);
+    if (optNumbers(entry.options, "paw", f, 4)) paw(f[0], f[1], f[2], f[3]);
+    if (optNumbers(entry.options, "ear", f, 4)) ear(f[0], f[1], f[2], f[3]);
     rowNames();
-    label(h * 0.93, w * 0.6, textSize(0.05), darker(base, 0.4), 2, kWhite);
+    std::string say = words();
+    // title=Y: where the phrase's line centre sits, as a fraction of the height from the top.
+    double ty = std::atof(opt(entry.options, "title", "0.16").c_str());
+    if (!say.empty())
+      text().drawWrapped(c, say, w / 2, h * ty, w * 0.8, h * 0.2, textSize(0.1), darker(base, 0.35), 3, kWhite);
+    if (const Thing* t = thingFor(entry, e, "icon", false)) thingIn(t, w / 2, h * 0.5, m * 0.22, thingColour(t));
+    label(h * 0.93, w * 0.6, textSize(0.05), darker(base, 0.4));
   }
   // rows=X,Y,STEP,A|B|C: names written down the board (pixels from the top-left), so rows whose
   // buttons share one image can still be told apart, e.g. the language list.
@@ -142,7 +173,7 @@ struct Painter {
     std::stringstream list(names);
     int k = 0;
     for (std::string name; std::getline(list, name, '|'); ++k)
-      text.drawCentred(c, name, v[0], v[1] + v[2] * k, w * 0.45, textSize(0.05), darker(base, 0.55));
+      text().drawCentred(c, name, v[0], v[1] + v[2] * k, w * 0.45, textSize(0.065), darker(base, 0.45));
   }
   // A paw seen from above: toes at y, spread `span` wide, the pad below them.
   void paw(double cx, double y, double span, double r) {
@@ -150,77 +181,147 @@ struct Painter {
     c.capsule({cx, y + r * 2.2}, {cx, h - 10}, span * 0.9, edge);
     c.capsule({cx, y + r * 2.2}, {cx, h - 10}, span * 0.9 - 12, fur);
     c.ellipse(cx, y + r * 2.4, span * 0.55, r * 1.5, fur, 6, edge);
-    c.ellipse(cx, y + r * 2.5, span * 0.3, r * 0.9, lighter(fur, 0.5), 4, edge);
+    c.ellipse(cx, y + r * 2.5, span * 0.3, r * 0.9, Rgba{240, 170, 180, 255}, 4, edge);
     for (int k = 0; k < 3; ++k)
       c.ellipse(cx - span / 2 + k * span / 2, y + r * 0.9 - (k == 1 ? r * 0.2 : 0), r, r * 1.1, fur, 5, edge);
   }
   // An ear seen up close: the flap and its darker inside.
   void ear(double cx, double cy, double rx, double ry) {
     Rgba fur = e.puppy ? puppyColour(e.puppy) : base, edge = darker(fur, 0.5);
-    c.ellipse(cx, cy, rx, ry, darker(fur, 0.8), 8, edge);
-    c.ellipse(cx, cy + ry * 0.1, rx * 0.6, ry * 0.7, Rgba{220, 150, 150, 255}, 5, edge);
-    c.ellipse(cx, cy + ry * 0.2, rx * 0.2, ry * 0.25, Rgba{90, 50, 50, 255});
+    c.ellipse(cx, cy, rx, ry, darker(fur, 0.85), 8, edge);
+    c.ellipse(cx, cy + ry * 0.1, rx * 0.6, ry * 0.7, Rgba{240, 170, 175, 255}, 5, edge);
+    c.ellipse(cx, cy + ry * 0.2, rx * 0.2, ry * 0.25, Rgba{120, 70, 70, 255});
   }
   void button(bool round) {
-    double o = std::max(3.0, m * 0.04);
-    if (round) c.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, base, o, darker(base, 0.45));
-    else c.roundRect(2, 2, w - 4, h - 4, m * 0.25, base, o, darker(base, 0.45));
-    c.roundRect(w * 0.15, h * 0.1, w * 0.7, h * 0.12, h * 0.06, lighter(base, 0.45));
-    label(h / 2, w * 0.8, textSize(0.26), kWhite, 2, darker(base, 0.3));
+    double o = std::max(3.0, m * 0.05);
+    Rgba edge = darker(base, 0.55);
+    if (round) {
+      c.ellipse(w / 2, h / 2 + m * 0.03, w / 2 - 2, h / 2 - 2 - m * 0.03, edge);
+      c.ellipse(w / 2, h / 2 - m * 0.02, w / 2 - 3, h / 2 - 3 - m * 0.03, base, o, edge);
+      c.softDisc(w * 0.35, h * 0.3, m * 0.25, Rgba{255, 255, 255, 120});
+    } else {
+      c.roundRect(2, 6, w - 4, h - 8, m * 0.3, edge);
+      c.roundRect(2, 2, w - 4, h - 8, m * 0.3, base, o, edge);
+      c.roundRect(w * 0.12, h * 0.1, w * 0.76, h * 0.14, h * 0.07, lighter(base, 0.45));
+    }
+    const Thing* icon = thingFor(entry, e, "icon");
+    std::string say = words();
+    Rgba ink = opt(entry.options, "ink").empty() ? kWhite : parseHex(opt(entry.options, "ink"));
+    if (!say.empty()) {
+      double textX = w / 2, textW = w * 0.82;
+      if (icon && w > h * 1.6) {
+        thingIn(icon, h * 0.55, h * 0.47, h * 0.3, ink);
+        textX = (h * 0.95 + w) / 2;
+        textW = w - h * 1.1;
+      }
+      text().drawCentred(c, say, textX, h * 0.47, textW, textSize(0.36), ink, 3, darker(base, 0.45));
+    } else if (icon) {
+      thingIn(icon, w / 2, h / 2 - m * 0.02, m * 0.3, ink);
+    }
+    label(h / 2, w * 0.8, textSize(0.2));
   }
   void thumb() {
-    c.roundRect(3, 3, w - 6, h - 6, m * 0.2, lighter(base, 0.5), std::max(3.0, m * 0.03), darker(base, 0.5));
-    c.ellipse(w / 2, h * 0.4, w * 0.28, h * 0.22, base, 3, darker(base, 0.5));
-    label(h * 0.78, w * 0.9, textSize(0.14));
+    c.roundRect(3, 3, w - 6, h - 6, m * 0.2, lighter(base, 0.55), std::max(3.0, m * 0.03), darker(base, 0.6));
+    c.roundRect(w * 0.08, h * 0.08, w * 0.84, h * 0.84, m * 0.16, lighter(base, 0.75));
+    const Thing* t = thingFor(entry, e);
+    // iconY=F: the icon's centre as a fraction of the height, clear of a child drawn over it.
+    double iy = std::atof(opt(entry.options, "icon_y", "0.5").c_str());
+    double half = std::min(w, h) * 0.36;
+    if (t) {
+      c.ellipse(w / 2, h * iy, half * 1.12, half * 1.12, lighter(base, 0.3), 3, darker(base, 0.75));
+      thingIn(t, w / 2, h * iy, half * 0.92, coloured && !e.puppy ? base : t->colour);
+    }
+    label(h * 0.85, w * 0.9, textSize(0.12));
   }
-  void tool() {
-    Rgba handle = darker(base, 0.6);
-    c.capsule({w / 2, h * 0.96}, {w / 2, h * 0.45}, std::max(8.0, w * 0.16), handle);
-    c.roundRect(w * 0.1, h * 0.04, w * 0.8, h * 0.5, m * 0.12, base, std::max(3.0, m * 0.02), darker(base, 0.4));
-    label(h * 0.29, w * 0.75, textSize(0.12), kWhite, 2, darker(base, 0.3));
-  }
+  void tool();
   void frames() {
     int i = 1, n = 1;
     frameOf(e, i, n);
-    c.roundRect(w * 0.06, h * 0.06, w * 0.88, h * 0.88, m * 0.15, Rgba{base.r, base.g, base.b, 90}, 4, darker(base, 0.4));
+    c.roundRect(w * 0.06, h * 0.06, w * 0.88, h * 0.88, m * 0.15, Rgba{255, 255, 255, 110}, 4, darker(base, 0.5));
     double level = h * 0.82 * i / std::max(1, n);
     c.roundRect(w * 0.1, h * 0.9 - level, w * 0.8, level, m * 0.1, base);
-    label(h / 2, w * 0.8, textSize(0.2), kWhite, 2, darker(base, 0.3));
+    c.softDisc(w * 0.3, h * 0.9 - level * 0.7, m * 0.12, Rgba{255, 255, 255, 90});
+    label(h / 2, w * 0.8, textSize(0.2));
   }
   void mark() {
-    uint32_t seed = uint32_t(hueOf(e.name) * 1000);
-    auto pts = starPoints(w / 2, h / 2, m * 0.47, m * 0.36, 9, (seed % 100) / 100.0);
-    c.polygon(pts, base, std::max(2.0, m * 0.03), darker(base, 0.5));
-    label(h / 2, w * 0.85, textSize(0.16), kWhite, 1, darker(base, 0.3));
+    if (const Thing* t = thingFor(entry, e)) {
+      thingOver(t, 0, 0, w, h, thingColour(t));
+    } else {
+      uint32_t seed = uint32_t(hueOf(e.name) * 1000);
+      auto pts = starPoints(w / 2, h / 2, m * 0.47, m * 0.36, 9, (seed % 100) / 100.0);
+      c.polygon(pts, base, std::max(2.0, m * 0.03), darker(base, 0.6));
+      c.softDisc(w * 0.4, h * 0.38, m * 0.2, Rgba{255, 255, 255, 80});
+    }
+    label(h / 2, w * 0.85, textSize(0.16));
+  }
+  void item() {
+    const Thing* t = thingFor(entry, e);
+    if (!t) throw std::runtime_error(entry.where + ": an item needs kind=THING");
+    thingOver(t, 0, 0, w, h, thingColour(t));
+    label(h / 2, w * 0.85, textSize(0.16));
+  }
+  void icon() {
+    const Thing* t = thingFor(entry, e);
+    if (!t) throw std::runtime_error(entry.where + ": an icon needs kind=THING");
+    thingIn(t, w / 2, h / 2, m / 2, thingColour(t));
+    label(h / 2, w * 0.85, textSize(0.16));
   }
   void textImage() {
-    c.roundRect(3, 3, w - 6, h - 6, std::min(h, w) * 0.3, base, 3, darker(base, 0.5));
-    label(h / 2, w * 0.9, textSize(0.45), kInk);
+    std::string say = words();
+    int dots = 0;
+    if (opt(entry.options, "dots") == "frame") {
+      int i = 1, n = 1;
+      frameOf(e, i, n);
+      dots = i - 1;
+    }
+    if (opt(entry.options, "style") == "title") {
+      // Big friendly letters, no pill: the game's name.
+      text().drawWrapped(c, say, w / 2, h / 2, w * 0.94, h * 0.9, int(h * 0.6), base, 8, darker(base, 0.45));
+    } else {
+      c.roundRect(3, 3, w - 6, h - 6, std::min(h, w) * 0.3, base, 3, darker(base, 0.6));
+      for (int k = 0; k < dots; ++k) say += ".";
+      text().drawWrapped(c, say, w / 2, h / 2, w * 0.88, h * 0.82, textSize(0.42), kInk);
+    }
+    label(h * 0.8, w * 0.9, textSize(0.2));
   }
   void panel() {
-    c.roundRect(2, 2, w - 4, h - 4, m * 0.1, base, std::max(4.0, m * 0.02), darker(base, 0.45));
-    c.roundRect(w * 0.06, h * 0.06, w * 0.88, h * 0.88, m * 0.07, lighter(base, 0.2));
+    if (const Thing* t = thingFor(entry, e)) {
+      thingOver(t, 0, 0, w, h, thingColour(t));
+    } else {
+      c.roundRect(2, 2, w - 4, h - 4, m * 0.1, base, std::max(4.0, m * 0.02), darker(base, 0.55));
+      c.roundRect(w * 0.06, h * 0.06, w * 0.88, h * 0.88, m * 0.07, lighter(base, 0.3));
+    }
     label(h * 0.12, w * 0.8, textSize(0.1), darker(base, 0.35));
   }
   void front() {
     // The front of a container: only its lower part is opaque, so what drops in sinks behind it.
-    c.roundRect(3, h * 0.45, w - 6, h * 0.55 - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.4));
-    text.drawCentred(c, opt(entry.options, "label", e.shortName), w / 2, h * 0.72, w * 0.8, textSize(0.1), kWhite, 2,
-                     darker(base, 0.3));
+    c.roundRect(3, h * 0.45, w - 6, h * 0.55 - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
+    for (int k = 1; k < 4; ++k) c.roundRect(w * k / 4.0 - 4, h * 0.52, 8, h * 0.4, 4, darker(base, 0.85));
+    label(h * 0.72, w * 0.8, textSize(0.1));
   }
   void machine() {
-    c.roundRect(3, 3, w - 6, h - 6, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.4));
+    c.roundRect(3, 3, w - 6, h - 6, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
     c.roundRect(w * 0.12, h * 0.12, w * 0.76, h * 0.5, m * 0.04, Rgba{30, 60, 50, 255}, 3, kInk);
-    // label_y= moves the name (a fraction of the height from the top) off a readout drawn over it.
+    // A heartbeat trace on the screen.
+    std::vector<Pt> beat;
+    double y0 = h * 0.37;
+    const double shape[] = {0, 0, 0, -0.6, 0.8, -0.2, 0, 0, 0};
+    for (int k = 0; k < 9; ++k) beat.push_back({w * (0.16 + k * 0.085), y0 + shape[k] * h * 0.15});
+    for (size_t k = 1; k < beat.size(); ++k) c.capsule(beat[k - 1], beat[k], std::max(3.0, m * 0.015), Rgba{90, 230, 130, 255});
+    for (int k = 0; k < 3; ++k) c.ellipse(w * (0.3 + k * 0.2), h * 0.8, m * 0.05, m * 0.05, darker(base, 0.7));
     double y = std::atof(opt(entry.options, "label_y", "0.78").c_str());
-    label(h * y, w * 0.8, textSize(y < 0.12 ? 0.06 : 0.1), kWhite, 2, darker(base, 0.3));
+    label(h * y, w * 0.8, textSize(y < 0.12 ? 0.06 : 0.1), kWhite);
   }
   void bar(bool filled) {
-    if (filled) c.roundRect(0, 0, w, h, h * 0.45, base);
-    else c.roundRect(1, 1, w - 2, h - 2, h * 0.45, Rgba{255, 255, 255, 120}, std::max(3.0, h * 0.12), darker(base, 0.4));
+    if (filled) {
+      c.roundRect(0, 0, w, h, h * 0.45, base);
+      c.roundRect(h * 0.3, h * 0.15, w - h * 0.6, h * 0.22, h * 0.1, Rgba{255, 255, 255, 110});
+    } else {
+      c.roundRect(1, 1, w - 2, h - 2, h * 0.45, Rgba{255, 255, 255, 150}, std::max(3.0, h * 0.12), darker(base, 0.5));
+    }
   }
   void clock() {
-    c.ellipse(w / 2, h / 2, w / 2 - 3, h / 2 - 3, base, std::max(6.0, m * 0.04), darker(base, 0.3));
+    c.ellipse(w / 2, h / 2, w / 2 - 3, h / 2 - 3, base, std::max(6.0, m * 0.04), darker(base, 0.4));
     for (int k = 0; k < 12; ++k) {
       double a = k * M_PI / 6;
       Pt p{w / 2 + std::sin(a) * w * 0.38, h / 2 - std::cos(a) * h * 0.38};
@@ -239,75 +340,302 @@ struct Painter {
     // Points up: the tip is the top centre.
     std::vector<Pt> p = {{w / 2, 2},          {w - 3, h * 0.45}, {w * 0.68, h * 0.45}, {w * 0.68, h - 3},
                          {w * 0.32, h - 3},   {w * 0.32, h * 0.45}, {3, h * 0.45}};
-    c.polygon(p, base, 4, darker(base, 0.45));
+    c.polygon(p, base, 4, darker(base, 0.5));
   }
   void hand() {
     // The fingertip is the top-left corner; the palm sits down and to the right.
-    Rgba skin = base, edge = darker(base, 0.55);
+    Rgba skin = base, edge = darker(base, 0.6);
     c.ellipse(w * 0.62, h * 0.68, w * 0.34, h * 0.28, skin, 4, edge);
     c.capsule({w * 0.08, h * 0.06}, {w * 0.45, h * 0.55}, w * 0.2, edge);
     c.capsule({w * 0.08, h * 0.06}, {w * 0.45, h * 0.55}, w * 0.2 - 8, skin);
-    c.ellipse(w * 0.06, h * 0.05, 5, 5, kRed);
+    c.ellipse(w * 0.08, h * 0.07, 6, 6, lighter(skin, 0.6));
   }
   void dimmer() {
     int a = std::atoi(opt(entry.options, "alpha", "255").c_str());
     c.fill(Rgba{0, 0, 0, uint8_t(std::clamp(a, 0, 255))});
   }
   void disc() { c.softDisc(w / 2, h / 2, m / 2, kWhite); }
-
-  void puppy(bool eyesOnly) {
-    Rgba fur = base, dark = darker(base, 0.7), edge = darker(base, 0.45);
-    auto E = [&](double x, double y, double rx, double ry, Rgba col) {
-      c.ellipse(w * x, h * y, w * rx, h * ry, col, std::max(2.0, m * 0.012), edge);
-    };
-    double ex1 = 0.37, ex2 = 0.55, ey = 0.30, er = 0.035;
-    if (eyesOnly) {
-      // Closed lids over the open eyes of the same-size puppy image.
-      for (double ex : {ex1, ex2}) {
-        c.ellipse(w * ex, h * ey, w * er * 1.4, w * er * 1.4, fur);
-        c.capsule({w * (ex - er), h * ey}, {w * (ex + er), h * ey}, std::max(3.0, m * 0.015), kInk);
-      }
-      return;
-    }
-    for (double x : {0.3, 0.7}) c.capsule({w * x, h * 0.62}, {w * x, h * 0.94}, w * 0.1, edge);
-    c.capsule({w * 0.76, h * 0.58}, {w * 0.93, h * 0.4}, w * 0.07, dark);
-    E(0.52, 0.62, 0.3, 0.19, fur);
-    for (double x : {0.38, 0.6}) {
-      c.capsule({w * x, h * 0.66}, {w * x, h * 0.95}, w * 0.1, edge);
-      c.capsule({w * x, h * 0.66}, {w * x, h * 0.95}, w * 0.1 - 6, fur);
-    }
-    E(0.22, 0.33, 0.08, 0.16, dark);
-    E(0.70, 0.33, 0.08, 0.16, dark);
-    E(0.46, 0.31, 0.25, 0.21, fur);
-    E(0.46, 0.4, 0.1, 0.07, lighter(fur, 0.4));
-    for (double ex : {ex1, ex2}) c.ellipse(w * ex, h * ey, w * er, w * er, kInk);
-    c.ellipse(w * 0.46, h * 0.37, w * 0.03, h * 0.018, kInk);
-    text.drawCentred(c, opt(entry.options, "label", e.shortName) + (e.puppy ? " P" + std::to_string(e.puppy) : ""),
-                     w * 0.52, h * 0.63, w * 0.5, textSize(0.08), kInk);
-  }
+  void puppy(bool eyesOnly);
   void overlay() {
-    double r[4] = {w / 2, h / 2, m * 0.2, 0};
-    optRect(entry.options, "tuft", r);  // x, y, radius, unused
+    double r[3] = {w / 2, h / 2, m * 0.2};
+    optNumbers(entry.options, "tuft", r, 3);
     auto pts = starPoints(r[0], r[1], r[2], r[2] * 0.55, 7);
-    c.polygon(pts, base, 3, darker(base, 0.45));
-    // The label goes beside the tuft, which may sit close to the image's edge.
-    std::string lab = e.shortName + " " + e.numbers;
-    double lx = r[0] < w / 2 ? std::min(w - 1.0, r[0] + r[2] + w * 0.2) : std::max(1.0, r[0] - r[2] - w * 0.2);
-    text.drawCentred(c, lab, lx, r[1], w * 0.38, textSize(0.08), kInk);
+    c.polygon(pts, base, 3, darker(base, 0.55));
+    if (ctx.labels) {
+      std::string lab = e.shortName + " " + e.numbers;
+      double lx = r[0] < w / 2 ? std::min(w - 1.0, r[0] + r[2] + w * 0.2) : std::max(1.0, r[0] - r[2] - w * 0.2);
+      text().drawCentred(c, lab, lx, r[1], w * 0.38, textSize(0.08), kInk);
+    }
   }
-
+  // Debug only: the rectangles that the game tests, outlined in red.
   void workEnds() {
+    if (!ctx.labels) return;
     for (const char* key : {"work", "work2"}) {
       double r[4];
-      if (optRect(entry.options, key, r)) c.roundRect(r[0], r[1], r[2], r[3], 4, Rgba{230, 30, 30, 110}, 3, kRed);
+      if (optNumbers(entry.options, key, r, 4)) c.roundRect(r[0], r[1], r[2], r[3], 4, Rgba{230, 30, 30, 60}, 3, kRed);
     }
   }
 };
 
+// ---- backgrounds ---------------------------------------------------------------------------
+
+void Painter::sky(double horizon, bool night) {
+  Rgba top = night ? Rgba{40, 48, 100, 255} : Rgba{150, 206, 246, 255};
+  Rgba low = night ? Rgba{90, 86, 150, 255} : Rgba{214, 238, 252, 255};
+  int rows = int(std::ceil(horizon));
+  for (int y = 0; y < rows; ++y) {
+    double t = double(y) / std::max(1, rows);
+    Rgba col{uint8_t(top.r + (low.r - top.r) * t), uint8_t(top.g + (low.g - top.g) * t),
+             uint8_t(top.b + (low.b - top.b) * t), 255};
+    c.roundRect(0, y, w, 1.0, 0, col);
+  }
+  if (night) {
+    uint32_t s = 1234567;
+    for (int k = 0; k < 40; ++k) {
+      s = s * 1103515245u + 12345u;
+      double x = (s >> 8) % int(w), y = ((s >> 3) % 1000) / 1000.0 * horizon * 0.9;
+      c.polygon(starPoints(x, y, 7, 3, 4), Rgba{255, 246, 200, 230});
+    }
+    c.ellipse(w * 0.78, horizon * 0.18, m * 0.08, m * 0.08, Rgba{255, 244, 200, 255});
+    c.ellipse(w * 0.80, horizon * 0.16, m * 0.07, m * 0.07, top);
+  } else {
+    c.softDisc(w * 0.82, horizon * 0.16, m * 0.2, Rgba{255, 250, 210, 200});
+    c.ellipse(w * 0.82, horizon * 0.16, m * 0.07, m * 0.07, Rgba{255, 226, 110, 255});
+    for (int k = 0; k < 3; ++k) {
+      double cx = w * (0.15 + k * 0.3), cy = horizon * (0.22 + 0.12 * (k % 2));
+      for (int b = 0; b < 4; ++b)
+        c.ellipse(cx + (b - 1.5) * m * 0.05, cy - (b % 2) * m * 0.03, m * 0.05, m * 0.04, Rgba{255, 255, 255, 235});
+    }
+  }
+}
+
+void Painter::grass(double from) {
+  c.roundRect(0, from, w, h - from, 0, Rgba{150, 208, 120, 255});
+  c.roundRect(0, from, w, 14, 0, Rgba{126, 190, 100, 255});
+  for (int k = 0; k < 60; ++k) {
+    double x = std::fmod(k * 97.31, w), y = from + 30 + std::fmod(k * 53.7, h - from - 40);
+    c.capsule({x, y}, {x - 6, y - 18}, 4, Rgba{120, 184, 96, 255});
+    c.capsule({x, y}, {x + 6, y - 16}, 4, Rgba{120, 184, 96, 255});
+  }
+  for (int k = 0; k < 8; ++k) {
+    double x = std::fmod(k * 211.7 + 60, w), y = from + 60 + std::fmod(k * 131.3, h - from - 90);
+    for (int p = 0; p < 5; ++p)
+      c.ellipse(x + std::cos(p * 1.2566) * 9, y + std::sin(p * 1.2566) * 9, 7, 7, Rgba{255, 250, 250, 255});
+    c.ellipse(x, y, 6, 6, Rgba{250, 210, 80, 255});
+  }
+}
+
+void Painter::wall(double to, Rgba colour, const std::string& pattern) {
+  c.roundRect(0, 0, w, to, 0, colour);
+  Rgba mark = darker(colour, 0.94);
+  if (pattern == "tiles") {
+    for (double y = 0; y < to; y += 70) c.roundRect(0, y, w, 3, 0, mark);
+    for (double x = 0; x < w; x += 70) c.roundRect(x, 0, 3, to, 0, mark);
+  } else if (pattern == "stripes") {
+    for (double x = 0; x < w; x += 80) c.roundRect(x, 0, 36, to, 0, mark);
+  } else {
+    for (double y = 40; y < to - 20; y += 90)
+      for (double x = std::fmod(y, 180.0) < 90 ? 40 : 85; x < w; x += 90) c.ellipse(x, y, 8, 8, mark);
+  }
+  c.roundRect(0, to - 26, w, 26, 0, lighter(colour, 0.5));
+  c.roundRect(0, to - 6, w, 6, 0, darker(colour, 0.8));
+}
+
+void Painter::floor(double from, Rgba colour, const std::string& pattern) {
+  c.roundRect(0, from, w, h - from, 0, colour);
+  Rgba line = darker(colour, 0.88);
+  if (pattern == "checks") {
+    for (double y = from; y < h; y += 80)
+      for (double x = std::fmod((y - from) / 80, 2.0) < 1 ? 0 : 80; x < w; x += 160) c.roundRect(x, y, 80, 80, 0, line);
+  } else if (pattern == "tiles") {
+    for (double y = from; y < h; y += 90) c.roundRect(0, y, w, 3, 0, line);
+    for (double x = 0; x < w; x += 90) c.roundRect(x, from, 3, h - from, 0, line);
+  } else if (pattern == "carpet") {
+    c.roundRect(w * 0.08, from + (h - from) * 0.2, w * 0.84, (h - from) * 0.6, 60, lighter(colour, 0.25), 8,
+                darker(colour, 0.85));
+  } else {
+    for (double y = from + 45; y < h; y += 45) c.roundRect(0, y, w, 3, 0, line);
+    for (double y = from, row = 0; y < h; y += 45, ++row)
+      for (double x = std::fmod(row * 130, 260.0); x < w; x += 260) c.roundRect(x, y, 3, 45, 0, line);
+  }
+}
+
+// scene=NAME picks the setting; a room is a wall over a floor, outdoors is sky over grass.
+void Painter::bg() {
+  std::string scene = opt(entry.options, "scene", "room");
+  Rgba wallColour = coloured ? base : Rgba{250, 232, 214, 255};
+  double horizon = h * 0.62;
+  c.fill(Rgba{250, 240, 228, 255});  // fully opaque underneath: backgrounds draw unblended
+  if (scene == "sky") {
+    sky(h, false);
+  } else if (scene == "night") {
+    sky(h, true);
+  } else if (scene == "yard" || scene == "park" || scene == "garden" || scene == "meadow") {
+    sky(horizon, false);
+    grass(horizon);
+    if (scene == "yard")
+      for (double x = 10; x < w; x += 70) {
+        c.roundRect(x, horizon - 110, 40, 130, 12, Rgba{250, 246, 236, 255}, 4, Rgba{200, 186, 170, 255});
+      }
+    if (scene == "yard") c.roundRect(0, horizon - 80, w, 18, 6, Rgba{240, 232, 220, 255}, 3, Rgba{200, 186, 170, 255});
+  } else if (scene == "bathroom") {
+    wall(horizon, coloured ? base : Rgba{206, 236, 244, 255}, "tiles");
+    floor(horizon, Rgba{232, 240, 246, 255}, "tiles");
+  } else if (scene == "bedroom") {
+    wall(horizon, coloured ? base : Rgba{214, 206, 240, 255}, "stripes");
+    c.roundRect(w * 0.6, h * 0.12, w * 0.26, h * 0.2, 20, Rgba{60, 70, 130, 255}, 10, Rgba{250, 246, 236, 255});
+    c.ellipse(w * 0.7, h * 0.18, m * 0.04, m * 0.04, Rgba{255, 244, 200, 255});
+    floor(horizon, Rgba{196, 150, 190, 255}, "carpet");
+  } else if (scene == "kitchen") {
+    wall(horizon, coloured ? base : Rgba{252, 236, 200, 255}, "tiles");
+    floor(horizon, Rgba{236, 226, 214, 255}, "checks");
+  } else if (scene == "clinic") {
+    wall(horizon, coloured ? base : Rgba{214, 240, 226, 255}, "stripes");
+    c.roundRect(w * 0.12, h * 0.1, w * 0.2, w * 0.2, 16, kWhite, 6, Rgba{200, 210, 210, 255});
+    c.roundRect(w * 0.2, h * 0.1 + w * 0.04, w * 0.04, w * 0.12, 4, Rgba{230, 80, 80, 255});
+    c.roundRect(w * 0.16, h * 0.1 + w * 0.08, w * 0.12, w * 0.04, 4, Rgba{230, 80, 80, 255});
+    floor(horizon, Rgba{226, 232, 236, 255}, "tiles");
+  } else {
+    wall(horizon, wallColour, "dots");
+    c.roundRect(w * 0.1, h * 0.12, w * 0.28, h * 0.2, 20, Rgba{186, 224, 250, 255}, 10, Rgba{250, 246, 236, 255});
+    c.roundRect(w * 0.24 - 5, h * 0.12, 10, h * 0.2, 0, Rgba{250, 246, 236, 255});
+    floor(horizon, Rgba{222, 178, 130, 255}, "planks");
+  }
+  if (ctx.labels) {
+    // Debug: a faint grid on whole hundreds of design units, for a background centred on (320, 568).
+    Rgba grid{0, 0, 0, 28};
+    double gx = std::fmod((w - 640) / 2, 100.0), gy = std::fmod(568 + h / 2, 100.0);
+    for (double x = gx; x < w; x += 100) c.roundRect(x - 1, 0, 2, h, 0, grid);
+    for (double y = gy; y < h; y += 100) c.roundRect(0, y - 1, w, 2, 0, grid);
+    text().drawCentred(c, e.name, w / 2, h * 0.08, w * 0.8, 56, darker(base, 0.4));
+  }
+}
+
+// ---- carried tools -------------------------------------------------------------------------
+
+// A tool is drawn along the line from where the finger holds it (grip=X,Y, default the centre) to
+// its working end (work=X,Y,W,H): the thing's top reaches the far side of the working rectangle
+// and its handle runs back through the grip towards the image's edge. Without work= the tool
+// stands in the image, turned by point=up|down|left|right towards the side that acts (default:
+// down, the band a carried tool rubs with); turns=A,B,... tilts the frames of a sequence by
+// those degrees (clockwise), e.g. a jug that pours.
+void Painter::tool() {
+  const Thing* t = thingFor(entry, e);
+  if (!t) t = findThing("brush");
+  Rgba col = thingColour(t);
+  double work[4], grip[2] = {w / 2, h / 2};
+  optNumbers(entry.options, "grip", grip, 2);
+  // How far a ray from p along d runs inside the image.
+  auto inside = [&](Pt p, Pt d) {
+    double t = 1e9;
+    if (d.x > 1e-9) t = std::min(t, (w - p.x) / d.x);
+    if (d.x < -1e-9) t = std::min(t, -p.x / d.x);
+    if (d.y > 1e-9) t = std::min(t, (h - p.y) / d.y);
+    if (d.y < -1e-9) t = std::min(t, -p.y / d.y);
+    return std::max(0.0, t);
+  };
+  if (optNumbers(entry.options, "work", work, 4)) {
+    Pt mid{work[0] + work[2] / 2, work[1] + work[3] / 2};
+    double dx = mid.x - grip[0], dy = mid.y - grip[1], len = std::max(1.0, std::hypot(dx, dy));
+    Pt d{dx / len, dy / len};
+    double reach = std::min(std::fabs(d.x) * work[2] / 2 + std::fabs(d.y) * work[3] / 2, inside(mid, d)) * 0.9;
+    Pt tip{mid.x + d.x * reach, mid.y + d.y * reach};
+    double back = inside({grip[0], grip[1]}, {-d.x, -d.y}) * 0.85;
+    Pt end{grip[0] - d.x * back, grip[1] - d.y * back};
+    double half = std::hypot(tip.x - end.x, tip.y - end.y) / 2;
+    double across = std::min(half * 0.75, m * 0.45);
+    Pen pen(c, {(tip.x + end.x) / 2, (tip.y + end.y) / 2}, across, half, std::atan2(d.x, -d.y));
+    t->draw(pen, col);
+  } else {
+    std::string point = opt(entry.options, "point", "down");
+    double turn = point == "up" ? 0 : point == "left" ? -M_PI / 2 : point == "right" ? M_PI / 2 : M_PI;
+    std::string turns = opt(entry.options, "turns");
+    if (!turns.empty()) {
+      int i = 1, n = 1;
+      frameOf(e, i, n);
+      std::stringstream ss(turns);
+      std::string part;
+      for (int k = 1; std::getline(ss, part, ','); ++k)
+        if (k == i) turn += std::atof(part.c_str()) * M_PI / 180;
+    }
+    bool side = point == "left" || point == "right";
+    double sx = (side ? h : w) / 2 * 0.96, sy = (side ? w : h) / 2 * 0.96;
+    Pen pen(c, {w / 2, h / 2}, sx, sy, turn);
+    t->draw(pen, col);
+  }
+  workEnds();
+  label(h * 0.5, w * 0.75, textSize(0.12));
+}
+
+// ---- puppies -------------------------------------------------------------------------------
+
+// A friendly face: round eyes with a highlight, a nose, a smile and rosy cheeks.
+void drawFace(Canvas& c, double cx, double cy, double size, Rgba fur) {
+  for (double s : {-1.0, 1.0}) {
+    double ex = cx + s * size * 0.3, ey = cy - size * 0.08;
+    c.ellipse(ex, ey, size * 0.13, size * 0.15, kInk);
+    c.ellipse(ex + size * 0.04, ey - size * 0.05, size * 0.045, size * 0.045, kWhite);
+    c.ellipse(ex - size * 0.03, ey + size * 0.05, size * 0.02, size * 0.02, kWhite);
+    c.softDisc(cx + s * size * 0.5, cy + size * 0.2, size * 0.13, Rgba{255, 120, 140, 120});
+  }
+  c.ellipse(cx, cy + size * 0.26, size * 0.3, size * 0.22, lighter(fur, 0.55));
+  c.ellipse(cx, cy + size * 0.15, size * 0.1, size * 0.07, kInk);
+  c.ellipse(cx - size * 0.03, cy + size * 0.13, size * 0.03, size * 0.02, Rgba{255, 255, 255, 200});
+  double lw = std::max(2.0, size * 0.035);
+  for (int k = 0; k < 8; ++k) {
+    double a0 = M_PI * (0.15 + 0.7 * k / 8), a1 = M_PI * (0.15 + 0.7 * (k + 1) / 8);
+    for (double s : {-1.0, 1.0}) {
+      double ox = cx + s * size * 0.08;
+      c.capsule({ox + std::cos(a0) * size * 0.09, cy + size * 0.24 + std::sin(a0) * size * 0.08},
+                {ox + std::cos(a1) * size * 0.09, cy + size * 0.24 + std::sin(a1) * size * 0.08}, lw, kInk);
+    }
+  }
+}
+
+void Painter::puppy(bool eyesOnly) {
+  Rgba fur = base, dark = darker(base, 0.78), edge = darker(base, 0.55);
+  auto E = [&](double x, double y, double rx, double ry, Rgba col) {
+    c.ellipse(w * x, h * y, w * rx, h * ry, col, std::max(2.0, m * 0.012), edge);
+  };
+  double headX = 0.46, headY = 0.31, size = w * 0.25;
+  double eyeY = h * headY - size * 0.08;
+  if (eyesOnly) {
+    // Closed lids over the open eyes of the same-size puppy image: happy curved lines.
+    for (double s : {-1.0, 1.0}) {
+      double ex = w * headX + s * size * 0.3;
+      c.ellipse(ex, eyeY, size * 0.16, size * 0.18, fur);
+      for (int k = 0; k < 6; ++k) {
+        double a0 = M_PI * (1.1 + 0.8 * k / 6), a1 = M_PI * (1.1 + 0.8 * (k + 1) / 6);
+        c.capsule({ex + std::cos(a0) * size * 0.12, eyeY + size * 0.06 + std::sin(a0) * size * 0.08},
+                  {ex + std::cos(a1) * size * 0.12, eyeY + size * 0.06 + std::sin(a1) * size * 0.08},
+                  std::max(3.0, size * 0.04), kInk);
+      }
+    }
+    return;
+  }
+  for (double x : {0.3, 0.7}) c.capsule({w * x, h * 0.62}, {w * x, h * 0.94}, w * 0.11, edge);
+  c.capsule({w * 0.76, h * 0.58}, {w * 0.93, h * 0.4}, w * 0.075, edge);
+  c.capsule({w * 0.76, h * 0.58}, {w * 0.93, h * 0.4}, w * 0.05, dark);
+  E(0.52, 0.62, 0.3, 0.19, fur);
+  c.softDisc(w * 0.45, h * 0.56, w * 0.18, Rgba{255, 255, 255, 70});
+  E(0.52, 0.68, 0.16, 0.1, lighter(fur, 0.45));
+  for (double x : {0.38, 0.6}) {
+    c.capsule({w * x, h * 0.66}, {w * x, h * 0.95}, w * 0.1, edge);
+    c.capsule({w * x, h * 0.66}, {w * x, h * 0.95}, w * 0.1 - 6, fur);
+    c.ellipse(w * x, h * 0.95, w * 0.065, h * 0.03, lighter(fur, 0.4), 3, edge);
+  }
+  E(0.22, 0.35, 0.08, 0.16, dark);
+  E(0.70, 0.35, 0.08, 0.16, dark);
+  E(headX, headY, 0.25, 0.21, fur);
+  c.softDisc(w * 0.38, h * 0.24, w * 0.14, Rgba{255, 255, 255, 80});
+  drawFace(c, w * headX, h * headY, size, fur);
+  label(h * 0.63, w * 0.5, textSize(0.08));
+}
+
 }  // namespace
 
 Rgba puppyColour(int puppy) {
-  static const Rgba colours[] = {{226, 178, 92, 255}, {140, 92, 58, 255}, {150, 160, 178, 255}, {244, 236, 218, 255}};
+  static const Rgba colours[] = {{236, 188, 104, 255}, {168, 116, 80, 255}, {170, 180, 198, 255}, {246, 238, 222, 255}};
   return colours[(puppy >= 1 && puppy <= 4) ? puppy - 1 : 0];
 }
 
@@ -334,56 +662,85 @@ double hueOf(const std::string& text) {
   return (h % 3600) / 10.0;
 }
 
-Canvas drawImage(const ImageEntry& entry, const Expansion& e, TextRenderer& text) {
+std::string phraseKeyOf(const ImageEntry& entry, const Expansion& e, const Manifest& m) {
+  std::string key = fill(opt(entry.options, "text"), e);
+  if (!key.empty()) return key == "none" ? "" : key;
+  if (e.language > 0 && m.phrases.count(e.shortName)) return e.shortName;
+  return "";
+}
+
+std::string phraseOf(const ImageEntry& entry, const Expansion& e, const Manifest& m) {
+  std::string key = phraseKeyOf(entry, e, m);
+  if (key.empty()) return "";
+  auto it = m.phrases.find(key);
+  if (it == m.phrases.end()) throw std::runtime_error(entry.where + ": no phrase '" + key + "' in the phrase table");
+  int lang = std::clamp(e.language, 1, int(it->second.texts.size()));
+  return it->second.texts[lang - 1];
+}
+
+bool toolWorkingEnd(const ImageEntry& entry, double r[4]) {
+  if (entry.recipe != "tool") return false;
+  if (optNumbers(entry.options, "work", r, 4)) return true;
+  std::string point = opt(entry.options, "point", "down");
+  double w = entry.width, h = entry.height, band = std::min(h, w) * 0.39;
+  if (point == "up") r[0] = 0, r[1] = 0, r[2] = w, r[3] = band;
+  else if (point == "left") r[0] = 0, r[1] = 0, r[2] = band, r[3] = h;
+  else if (point == "right") r[0] = w - band, r[1] = 0, r[2] = band, r[3] = h;
+  else r[0] = 0, r[1] = h - band, r[2] = w, r[3] = band;
+  return true;
+}
+
+Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
   Canvas c(entry.width, entry.height);
   auto it = tones().find(entry.recipe);
   if (it == tones().end()) throw std::runtime_error(entry.where + ": unknown recipe '" + entry.recipe + "'");
   Tone t = it->second;
   Rgba base = hsl(hueOf(prefixOf(e.name)) + t.hueShift, t.s, t.l);
   std::string colour = opt(entry.options, "colour");
-  if (!colour.empty()) base = parseHex(colour);
+  bool coloured = !colour.empty();
+  if (coloured) base = parseHex(colour);
   bool puppyArt = entry.recipe == "puppy" || entry.recipe == "eyes" || entry.recipe == "overlay";
-  if (e.puppy > 0 || puppyArt) base = puppyColour(e.puppy);
-  Painter p{c, text, entry, e, base, double(entry.width), double(entry.height),
+  if (e.puppy > 0 || puppyArt) {
+    base = puppyColour(e.puppy);
+    coloured = true;
+  }
+  Painter p{c, ctx, entry, e, base, coloured, double(entry.width), double(entry.height),
             double(std::min(entry.width, entry.height))};
   const std::map<std::string, std::function<void()>> recipes = {
       {"bg", [&] { p.bg(); }},           {"popup", [&] { p.popup(); }},     {"button", [&] { p.button(false); }},
       {"round", [&] { p.button(true); }}, {"thumb", [&] { p.thumb(); }},     {"tool", [&] { p.tool(); }},
       {"frames", [&] { p.frames(); }},    {"mark", [&] { p.mark(); }},       {"text", [&] { p.textImage(); }},
-      {"panel", [&] { p.panel(); }},      {"front", [&] { p.front(); }},      {"machine", [&] { p.machine(); }}, {"bar", [&] { p.bar(false); }},
-      {"barfill", [&] { p.bar(true); }},  {"clock", [&] { p.clock(); }},     {"needle", [&] { p.needle(); }},
-      {"ring", [&] { p.ring(); }},        {"arrow", [&] { p.arrow(); }},     {"hand", [&] { p.hand(); }},
-      {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},  {"overlay", [&] { p.overlay(); }},
-      {"disc", [&] { p.disc(); }},        {"dimmer", [&] { p.dimmer(); }},
+      {"panel", [&] { p.panel(); }},      {"front", [&] { p.front(); }},     {"machine", [&] { p.machine(); }},
+      {"bar", [&] { p.bar(false); }},     {"barfill", [&] { p.bar(true); }}, {"clock", [&] { p.clock(); }},
+      {"needle", [&] { p.needle(); }},    {"ring", [&] { p.ring(); }},       {"arrow", [&] { p.arrow(); }},
+      {"hand", [&] { p.hand(); }},        {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},
+      {"overlay", [&] { p.overlay(); }},  {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
+      {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},
   };
   recipes.at(entry.recipe)();
-  p.workEnds();
   return c;
 }
 
-void drawRegion(Canvas& c, int x, int y, int w, int h, const Slot& slot, Rgba base, TextRenderer& text) {
+void drawRegion(Canvas& c, int x, int y, int w, int h, const Slot& slot, Rgba base, ArtContext& ctx) {
   std::string col = opt(slot.options, "colour", "puppy");
   Rgba fill = base;
-  if (col == "puppy_dark") fill = darker(base, 0.7);
+  if (col == "puppy_dark") fill = darker(base, 0.78);
   else if (col == "puppy_light") fill = lighter(base, 0.45);
   else if (col != "puppy") fill = parseHex(col);
-  Rgba edge = darker(fill, 0.5);
+  Rgba edge = darker(fill, 0.55);
   double fx = x, fy = y, fw = w, fh = h, m = std::min(w, h);
   double o = std::max(2.0, m * 0.04);
   const std::string& r = slot.recipe;
   if (r == "ellipse") {
     c.ellipse(fx + fw / 2, fy + fh / 2, fw / 2 - 1, fh / 2 - 1, fill, o, edge);
+    c.softDisc(fx + fw * 0.38, fy + fh * 0.35, m * 0.3, Rgba{255, 255, 255, 60});
   } else if (r == "rect") {
     c.roundRect(fx + 1, fy + 1, fw - 2, fh - 2, m * 0.3, fill, o, edge);
+    c.roundRect(fx + fw * 0.2, fy + fh * 0.1, fw * 0.2, fh * 0.6, m * 0.1, Rgba{255, 255, 255, 50});
   } else if (r == "head") {
     c.ellipse(fx + fw / 2, fy + fh / 2, fw / 2 - 1, fh / 2 - 1, fill, o, edge);
-    c.ellipse(fx + fw * 0.5, fy + fh * 0.66, fw * 0.2, fh * 0.15, lighter(fill, 0.45));
-    for (double ex : {0.35, 0.65}) {
-      c.ellipse(fx + fw * ex, fy + fh * 0.42, fw * 0.06, fw * 0.06, kInk);
-      c.ellipse(fx + fw * ex + fw * 0.02, fy + fh * 0.40, fw * 0.018, fw * 0.018, kWhite);
-    }
-    c.ellipse(fx + fw * 0.5, fy + fh * 0.6, fw * 0.06, fh * 0.04, kInk);
-    c.capsule({fx + fw * 0.44, fy + fh * 0.72}, {fx + fw * 0.56, fy + fh * 0.72}, 5, kInk);
+    c.softDisc(fx + fw * 0.36, fy + fh * 0.3, m * 0.3, Rgba{255, 255, 255, 70});
+    drawFace(c, fx + fw / 2, fy + fh * 0.45, fw * 0.55, fill);
   } else if (r == "star") {
     c.polygon(starPoints(fx + fw / 2, fy + fh / 2, m / 2 - 1, m * 0.22, 5), fill, o, edge);
   } else if (r == "tuft") {
@@ -400,7 +757,8 @@ void drawRegion(Canvas& c, int x, int y, int w, int h, const Slot& slot, Rgba ba
     throw std::runtime_error("unknown slot recipe '" + r + "' for slot " + slot.name);
   }
   std::string lab = opt(slot.options, "label");
-  if (!lab.empty()) text.drawCentred(c, lab, fx + fw / 2, fy + fh / 2, fw * 0.9, std::clamp(int(m * 0.3), 8, 40), kInk);
+  if (ctx.labels && !lab.empty())
+    ctx.text.drawCentred(c, lab, fx + fw / 2, fy + fh / 2, fw * 0.9, std::clamp(int(m * 0.3), 8, 40), kInk);
 }
 
 }  // namespace snug::content

@@ -44,11 +44,16 @@ void Canvas::fill(Rgba c) {
 // Rasterises a signed distance (negative inside) over a box: one pixel of anti-aliasing.
 template <class Sdf>
 void Canvas::shape(double x0, double y0, double x1, double y1, Sdf sdf, Rgba fill, double outline,
-                   Rgba edge) {
+                   Rgba edge, const double* inner) {
   int ix0 = std::max(0, int(std::floor(x0 - outline - 2))), iy0 = std::max(0, int(std::floor(y0 - outline - 2)));
   int ix1 = std::min(w_ - 1, int(std::ceil(x1 + outline + 2))), iy1 = std::min(h_ - 1, int(std::ceil(y1 + outline + 2)));
   for (int y = iy0; y <= iy1; ++y)
     for (int x = ix0; x <= ix1; ++x) {
+      // Pixels of the inner box lie wholly inside, clear of the outline: no distance needed.
+      if (inner && x >= inner[0] && x + 1 <= inner[2] && y >= inner[1] && y + 1 <= inner[3]) {
+        blend(x, y, fill, 1);
+        continue;
+      }
       double d = sdf(x + 0.5, y + 0.5);
       blend(x, y, fill, 0.5 - d);
       if (outline > 0) blend(x, y, edge, 0.5 - (std::fabs(d + outline * 0.5) - outline * 0.5));
@@ -56,15 +61,30 @@ void Canvas::shape(double x0, double y0, double x1, double y1, Sdf sdf, Rgba fil
 }
 
 void Canvas::roundRect(double x, double y, double w, double h, double r, Rgba fill, double outline, Rgba edge) {
+  if (r <= 0 && outline <= 0) {
+    // A plain box (bands, rows, tiles): coverage is the pixel's overlap with it, no distances.
+    int ix0 = std::max(0, int(std::floor(x))), iy0 = std::max(0, int(std::floor(y)));
+    int ix1 = std::min(w_ - 1, int(std::ceil(x + w)) - 1), iy1 = std::min(h_ - 1, int(std::ceil(y + h)) - 1);
+    for (int py = iy0; py <= iy1; ++py) {
+      double cyv = std::min(py + 1.0, y + h) - std::max(double(py), y);
+      for (int px = ix0; px <= ix1; ++px) {
+        double cxv = std::min(px + 1.0, x + w) - std::max(double(px), x);
+        blend(px, py, fill, cxv * cyv);
+      }
+    }
+    return;
+  }
   r = std::min({r, w / 2, h / 2});
   double cx = x + w / 2, cy = y + h / 2, hw = w / 2 - r, hh = h / 2 - r;
+  double in = std::max(r, outline + 2);
+  const double inner[4] = {x + in, y + in, x + w - in, y + h - in};
   shape(x, y, x + w, y + h,
         [&](double px, double py) {
           double qx = std::fabs(px - cx) - hw, qy = std::fabs(py - cy) - hh;
           double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
           return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - r;
         },
-        fill, outline, edge);
+        fill, outline, edge, inner);
 }
 
 void Canvas::ellipse(double cx, double cy, double rx, double ry, Rgba fill, double outline, Rgba edge) {

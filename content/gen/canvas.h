@@ -43,7 +43,8 @@ class Canvas {
 
  private:
   template <class Sdf>
-  void shape(double x0, double y0, double x1, double y1, Sdf sdf, Rgba fill, double outline, Rgba edge);
+  void shape(double x0, double y0, double x1, double y1, Sdf sdf, Rgba fill, double outline, Rgba edge,
+             const double* inner = nullptr);  // inner: x0, y0, x1, y1 of a box known to lie inside
   int w_, h_;
   std::vector<uint8_t> px_;
 };

@@ -1,5 +1,7 @@
 // snug_content_gen: writes every asset the manifest names into the asset folder.
-//   snug_content_gen --manifest DIR --out DIR --fonts DIR
+//   snug_content_gen --manifest DIR --out DIR [--fonts DIR] [--arabic-font FILE] [--labels]
+// --labels is for debugging: it writes each image's short name and numbers on it and outlines the
+// rectangles the game tests; it is off by default, so no asset name shows in the game.
 // The output folder is rebuilt from scratch on every run, so a removed entry leaves no stale file
 // and two runs give byte-identical trees. A folder that the generator did not make is never
 // wiped: it must be empty or carry the generator's marker file.
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/gen/art.h"
 #include "content/gen/manifest.h"
 #include "content/gen/text.h"
 #include "content/gen/writers.h"
@@ -66,7 +69,11 @@ void checkUnique(const Manifest& m) {
 
 // Images are independent of each other: draw them on all cores. Each file's bytes depend only on
 // its entry, so the tree is the same whatever the thread count.
-void writeAllImages(const Manifest& m, const std::string& out, const std::string& fontDir) {
+struct Fonts {
+  std::string main, arabic;
+};
+
+void writeAllImages(const Manifest& m, const std::string& out, const Fonts& fonts, bool labels) {
   std::vector<std::pair<const ImageEntry*, Expansion>> jobs;
   for (const auto& img : m.images) {
     fs::create_directories(fs::path(out) / img.dir);
@@ -75,10 +82,11 @@ void writeAllImages(const Manifest& m, const std::string& out, const std::string
   std::vector<std::string> errors(jobs.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
-    TextRenderer labels(fontDir + "/DejaVuSans-Bold.ttf");
+    TextRenderer text(fonts.main, fonts.arabic);
+    ArtContext ctx{text, m, labels};
     for (size_t i; (i = next++) < jobs.size();) {
       try {
-        writeImage(*jobs[i].first, jobs[i].second, out, labels);
+        writeImage(*jobs[i].first, jobs[i].second, out, ctx);
       } catch (const std::exception& ex) {
         errors[i] = ex.what();
       }
@@ -97,14 +105,20 @@ void writeAllImages(const Manifest& m, const std::string& out, const std::string
 
 int main(int argc, char** argv) {
   std::string manifestDir, outDir, fontDir = "/usr/share/fonts/truetype/dejavu";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  std::string arabicFont = "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf";
+  bool labels = false, bad = false;
+  for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--manifest") manifestDir = argv[i + 1];
-    else if (a == "--out") outDir = argv[i + 1];
-    else if (a == "--fonts") fontDir = argv[i + 1];
+    bool hasValue = i + 1 < argc;
+    if (a == "--labels") labels = true;
+    else if (a == "--manifest" && hasValue) manifestDir = argv[++i];
+    else if (a == "--out" && hasValue) outDir = argv[++i];
+    else if (a == "--fonts" && hasValue) fontDir = argv[++i];
+    else if (a == "--arabic-font" && hasValue) arabicFont = argv[++i];
+    else bad = true;
   }
-  if (manifestDir.empty() || outDir.empty()) {
-    std::fprintf(stderr, "usage: %s --manifest DIR --out DIR [--fonts DIR]\n", argv[0]);
+  if (bad || manifestDir.empty() || outDir.empty()) {
+    std::fprintf(stderr, "usage: %s --manifest DIR --out DIR [--fonts DIR] [--arabic-font FILE] [--labels]\n", argv[0]);
     return 2;
   }
   try {
@@ -115,9 +129,11 @@ int main(int argc, char** argv) {
     }
     checkUnique(m);
     prepareOutput(outDir);
-    TextRenderer labels(fontDir + "/DejaVuSans-Bold.ttf");
-    writeAllImages(m, outDir, fontDir);
-    for (const auto& s : m.skeletons) writeSkeletons(s, outDir, labels);
+    Fonts fonts{fontDir + "/DejaVuSans-Bold.ttf", arabicFont};
+    TextRenderer text(fonts.main, fonts.arabic);
+    ArtContext ctx{text, m, labels};
+    writeAllImages(m, outDir, fonts, labels);
+    for (const auto& s : m.skeletons) writeSkeletons(s, outDir, ctx);
     for (const auto& p : m.particles) writeParticle(p, outDir);
     for (const auto& s : m.sounds)
       for (const auto& e : expand(s.name)) {

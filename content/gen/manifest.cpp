@@ -156,6 +156,7 @@ std::vector<Expansion> expand(const std::string& pattern) {
       e.numbers += ph.labels[idx[k]];
       if (ph.kind == 'L') e.language = static_cast<int>(idx[k]) + 1;
       if (ph.kind == 'P') e.puppy = static_cast<int>(idx[k]) + 1;
+      if (ph.kind == 'N') e.level = static_cast<int>(idx[k]) + 1;
       at = ph.end;
     }
     e.name += pattern.substr(at);
@@ -283,6 +284,14 @@ void parseManifest(const std::string& text, const std::string& file, Manifest& m
         if (!parseOptions(t, 4, e.options, err)) fail(err);
         expand(e.pattern);  // reports a malformed pattern here, with its line
         m.images.push_back(e);
+      } else if (kind == "phrase") {
+        if (t.size() != 2 + languageCodes().size()) {
+          fail("a phrase has a key and one text per language (" + std::to_string(languageCodes().size()) + ")");
+        } else if (m.phrases.count(t[1])) {
+          fail("phrase '" + t[1] + "' is also defined at " + m.phrases[t[1]].where);
+        } else {
+          m.phrases[t[1]] = Phrase{t[1], std::vector<std::string>(t.begin() + 2, t.end()), where};
+        }
       } else if (kind == "absent" && t.size() == 2) {
         expand(t[1]);
         m.absent.push_back({t[1], where});

@@ -23,6 +23,7 @@ struct Expansion {
   std::string numbers;   // the placeholders' text for labels, e.g. "fr" or "P3 2/6"
   int language = 0;      // 1..8 when the pattern has <L>, else 0
   int puppy = 0;         // 1..4 when the pattern has <P>, else 0
+  int level = 0;         // 1..12 when the pattern has <N>, else 0
 };
 
 // Expands a pattern: <L> = 1..8, <P> = 1..4, <N> = 1..12, {a..b} inclusive, {x,y,...} listed.
@@ -103,8 +104,16 @@ struct SkeletonEntry {
   std::string where;
 };
 
+// A phrase the game shows through images, in every language (index 0 = language 1).
+struct Phrase {
+  std::string key;
+  std::vector<std::string> texts;  // one per language code, in number order
+  std::string where;
+};
+
 struct Manifest {
   std::vector<ImageEntry> images;
+  std::map<std::string, Phrase> phrases;
   std::vector<AbsentEntry> absent;
   std::vector<ParticleEntry> particles;
   std::vector<SoundEntry> sounds;

@@ -54,8 +54,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& root, TextRenderer& text) {
-  Canvas c = drawImage(entry, e, text);
+void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& root, ArtContext& ctx) {
+  Canvas c = drawImage(entry, e, ctx);
   std::string path = root + "/" + imagePath(entry, e);
   if (!c.savePng(path)) throw std::runtime_error(entry.where + ": cannot write " + path);
 }
@@ -63,7 +63,7 @@ void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& 
 // ---------------------------------------------------------------------------------------------
 // Skeletons
 
-void writeSkeletons(const SkeletonEntry& entry, const std::string& root, TextRenderer& text) {
+void writeSkeletons(const SkeletonEntry& entry, const std::string& root, ArtContext& ctx) {
   std::set<std::string> bones;
   for (const auto& b : entry.bones) {
     if (!b.parent.empty() && !bones.count(b.parent))
@@ -109,7 +109,7 @@ void writeSkeletons(const SkeletonEntry& entry, const std::string& root, TextRen
     Rgba base = e.puppy ? puppyColour(e.puppy) : hsl(hueOf(e.name), 0.5, 0.6);
     Canvas page(pageW, pageH);
     for (size_t i = 0; i < entry.slots.size(); ++i)
-      drawRegion(page, places[i].x, places[i].y, places[i].w, places[i].h, entry.slots[i], base, text);
+      drawRegion(page, places[i].x, places[i].y, places[i].w, places[i].h, entry.slots[i], base, ctx);
     std::string pageName = e.name + ".png";
     if (!page.savePng(root + "/" + pageName)) throw std::runtime_error(entry.where + ": cannot write " + pageName);
 

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "content/gen/manifest.h"
-#include "content/gen/text.h"
+#include "content/gen/art.h"
 
 namespace snug::content {
 
 // One expansion of an image entry as a PNG file.
-void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& root, TextRenderer& text);
+void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& root, ArtContext& ctx);
 
 // <stem>.json, <stem>.atlas and the atlas page <stem>.png for each expansion of the pattern.
-void writeSkeletons(const SkeletonEntry& entry, const std::string& root, TextRenderer& text);
+void writeSkeletons(const SkeletonEntry& entry, const std::string& root, ArtContext& ctx);
 
 // <name>.plist: an XML property-list dictionary of emitter keys.
 void writeParticle(const ParticleEntry& entry, const std::string& root);

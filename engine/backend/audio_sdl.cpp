@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "engine/backend/quiet_stderr.h"
 #include "engine/log.h"
 
 namespace snug {
@@ -202,29 +201,6 @@ private:
     std::vector<SoundId> ended_;  // ended outside update (unloaded, or their channel reused)
 };
 
-// While alive, whatever is written to the process's stderr is dropped.
-class Quiet_Stderr {
-public:
-    Quiet_Stderr() {
-        std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
-        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
-    ~Quiet_Stderr() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    Quiet_Stderr(const Quiet_Stderr&) = delete;
-    Quiet_Stderr& operator=(const Quiet_Stderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 }  // namespace
 
 std::unique_ptr<AudioBackend> createSdlAudioBackend() {
@@ -238,7 +214,7 @@ std::unique_ptr<AudioBackend> createSdlAudioBackend() {
     {
         // The sound libraries underneath print screens of complaints on a machine without a sound
         // card; the one line below says what matters.
-        Quiet_Stderr quiet;
+        backend::QuietStderr quiet;
         started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (started) {
             Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);

@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/app.h"
 #include "engine/backend/gpu.h"
+#include "engine/backend/quiet_stderr.h"
 #include "engine/backend/text_ttf.h"
 #include "engine/director.h"
+#include "engine/event.h"
 #include "engine/labeltext.h"
 #include "engine/log.h"
 #include "engine/rendertexture.h"
@@ -28,7 +32,52 @@ void dropFaces() {
     if (gCurrent) gCurrent->fontsReset();
 }
 
+// Main-thread time per frame for uploading images ahead of their first draw.
+constexpr double kUploadSecondsPerFrame = 0.001;
+
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+
+// Whether (x, y) lies inside the ellipse about (cx, cy) with radii rx, ry.
+bool inEllipse(float x, float y, float cx, float cy, float rx, float ry) {
+    float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0f;
+}
+
+// The window icon: a puppy's face drawn from a few ellipses, so no image file has to ship.
+void setPuppyIcon(SDL_Window* window) {
+    constexpr int kSize = 64;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    struct Shape {
+        float cx, cy, rx, ry;
+        Uint8 r, g, b;
+    };
+    // Painted in order, later shapes over earlier ones (y down).
+    const Shape shapes[] = {
+        {13, 26, 9, 17, 120, 72, 38},    {51, 26, 9, 17, 120, 72, 38},     // ears
+        {32, 36, 22, 21, 205, 145, 84},                                     // head
+        {32, 47, 12, 9, 240, 214, 176},                                     // muzzle
+        {24, 31, 4, 4.5f, 30, 22, 18},   {40, 31, 4, 4.5f, 30, 22, 18},    // eyes
+        {25.5f, 29.5f, 1.3f, 1.3f, 255, 255, 255}, {41.5f, 29.5f, 1.3f, 1.3f, 255, 255, 255},
+        {32, 42, 5, 3.5f, 30, 22, 18},                                      // nose
+        {32, 52.5f, 3.5f, 3, 232, 110, 130},                                // tongue
+    };
+    SDL_LockSurface(icon);
+    for (int y = 0; y < kSize; ++y) {
+        auto* row = static_cast<Uint8*>(icon->pixels) + y * icon->pitch;
+        for (int x = 0; x < kSize; ++x) {
+            Uint8 px[4] = {0, 0, 0, 0};
+            for (const Shape& sh : shapes) {
+                if (!inEllipse(x + 0.5f, y + 0.5f, sh.cx, sh.cy, sh.rx, sh.ry)) continue;
+                px[0] = sh.r, px[1] = sh.g, px[2] = sh.b, px[3] = 255;
+            }
+            std::copy(px, px + 4, row + x * 4);
+        }
+    }
+    SDL_UnlockSurface(icon);
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 }  // namespace
 
@@ -60,6 +109,26 @@ bool Backend::startVideo() {
     return true;
 }
 
+bool Backend::hasDisplay() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Quietly: not finding a display is an answer here, not a fault.
+        backend::QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // SDL falls back to drivers that show nothing when no display server can be reached.
+    return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+
+bool Backend::openUrlInBrowser(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        log("backend: cannot open '%s' in a browser: %s", url.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 bool Backend::openWindow(bool withGl) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -69,6 +138,7 @@ bool Backend::openWindow(bool withGl) {
     else if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, flags);
+    if (window_ && !options_.offscreen) setPuppyIcon(window_);
     return window_ != nullptr;
 }
 
@@ -131,6 +201,7 @@ bool Backend::open(const BackendOptions& options) {
     setTextureFreedHook(&forgetTexture);
     setFontResetHook(&dropFaces);
     setTargetRenderer(this);
+    decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
     if (text_->isReady()) setTextRasteriser(text_.get());
     syncFrameSize();
     last_.clear();
@@ -142,6 +213,7 @@ void Backend::close() {
     if (gCurrent == this) {
         setTextRasteriser(nullptr);
         setTargetRenderer(nullptr);
+        decode::setDecoder(nullptr, false);
         setTextureFreedHook(nullptr);
         setFontResetHook(nullptr);
         if (Director* d = Director::existingInstance(); d && d->getRenderer() == this) d->setRenderer(nullptr);
@@ -151,9 +223,12 @@ void Backend::close() {
     gpu_.reset();
     destroyWindow();
     mouseDown_ = false;
+    fitLocked_ = false;
 }
 
 size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
+
+double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
 bool Backend::isSoftware() const { return gpu_ && gpu_->isSoftware(); }
 
@@ -183,12 +258,60 @@ void Backend::setDesignSize(float width, float height) {
 }
 
 void Backend::syncFrameSize() {
+    if (fitLocked_) return;
     Director* director = Director::existingInstance();
     if (!director || !director->getOpenGLView() || !window_) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     View* view = director->getOpenGLView();
     if (w > 0 && h > 0 && view->getFrameSize() != Size(float(w), float(h))) view->setFrameSize(float(w), float(h));
+    // The game fits its layout to this size once, at launch; later window sizes letterbox it.
+    fitLocked_ = true;
+}
+
+Size Backend::fitSize() const {
+    Director* director = Director::existingInstance();
+    if (director && director->getOpenGLView()) {
+        Size frame = director->getOpenGLView()->getFrameSize();
+        if (frame.width > 0 && frame.height > 0) return frame;
+    }
+    return Size(float(options_.width), float(options_.height));
+}
+
+PixelBox Backend::letterbox(int areaW, int areaH) const {
+    Size fit = fitSize();
+    if (areaW <= 0 || areaH <= 0) return {0, 0, areaW, areaH};
+    double scale = std::min(areaW / double(fit.width), areaH / double(fit.height));
+    int w = std::clamp(int(std::lround(fit.width * scale)), 1, areaW);
+    int h = std::clamp(int(std::lround(fit.height * scale)), 1, areaH);
+    return {(areaW - w) / 2, (areaH - h) / 2, w, h};
+}
+
+PixelBox Backend::screenBox() const {
+    int w = options_.width, h = options_.height;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return letterbox(w, h);
+}
+
+Vec2 Backend::windowToView(int x, int y) const {
+    int w = options_.width, h = options_.height;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    PixelBox box = letterbox(w, h);
+    Size fit = fitSize();
+    float sx = box.w > 0 ? fit.width / float(box.w) : 1.0f;
+    float sy = box.h > 0 ? fit.height / float(box.h) : 1.0f;
+    return Vec2(float(x - box.x) * sx, float(y - box.y) * sy);
+}
+
+void Backend::setWindowSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+}
+
+void Backend::toggleFullscreen() {
+    if (!window_ || options_.offscreen) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("backend: cannot %s fullscreen: %s", full ? "leave" : "enter", SDL_GetError());
 }
 
 bool Backend::pumpEvents() {
@@ -206,23 +329,29 @@ bool Backend::pumpEvents() {
                 // One finger: the left button, and only while no touch is held.
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ && director) {
                     mouseDown_ = true;
-                    director->queueTouch(0, 0, Vec2(float(e.button.x), float(e.button.y)));
+                    director->queueTouch(TouchPhase::Began, 0, windowToView(e.button.x, e.button.y));
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_ && director) director->queueTouch(1, 0, Vec2(float(e.motion.x), float(e.motion.y)));
+                if (mouseDown_ && director) director->queueTouch(TouchPhase::Moved, 0, windowToView(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ && director) {
                     mouseDown_ = false;
-                    director->queueTouch(2, 0, Vec2(float(e.button.x), float(e.button.y)));
+                    director->queueTouch(TouchPhase::Ended, 0, windowToView(e.button.x, e.button.y));
                 }
                 break;
             case SDL_KEYDOWN:
-                if (isBackKey(e.key.keysym.sym) && !e.key.repeat && director) director->queueKey(kBackKeyCode, true);
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+                    keepRunning = false;  // the window's own way out, as its close button
+                } else if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    toggleFullscreen();
+                } else if (isBackKey(e.key.keysym.sym) && !e.key.repeat && director) {
+                    director->queueKey(kKeyBack, true);
+                }
                 break;
             case SDL_KEYUP:
-                if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kBackKeyCode, false);
+                if (isBackKey(e.key.keysym.sym) && director) director->queueKey(kKeyBack, false);
                 break;
             case SDL_APP_DIDENTERBACKGROUND:
                 mouseDown_ = false;
@@ -232,8 +361,7 @@ bool Backend::pumpEvents() {
                 app::enterForeground();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncFrameSize();
-                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     mouseDown_ = false;
                     app::enterBackground();
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -262,7 +390,7 @@ void Backend::drawList(const DrawList& list) {
                 break;
             case DrawCommandKind::EndTarget:
                 gpu_->endTarget();
-                gpu_->beginScreen(options_.designWidth, options_.designHeight);
+                gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
                 break;
             case DrawCommandKind::PushScissor:
             case DrawCommandKind::PopScissor:
@@ -274,7 +402,9 @@ void Backend::drawList(const DrawList& list) {
 void Backend::submit(const DrawList& list) {
     if (!gpu_) return;
     gpu_->sweep();
-    gpu_->beginScreen(options_.designWidth, options_.designHeight);
+    // Images decoded ahead go up a few a frame, so a scene's first frame finds them there.
+    gpu_->uploadAhead(kUploadSecondsPerFrame);
+    gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     gpu_->clear(0, 0, 0, 1);
     drawList(list);
 }
@@ -337,10 +467,10 @@ bool Backend::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     }
     if (!lastValid_) last_.clear();
     gpu_->sweep();
-    gpu_->beginScreen(options_.designWidth, options_.designHeight);
+    gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     gpu_->clear(0, 0, 0, 1);
     drawList(last_);
-    gpu_->beginScreen(options_.designWidth, options_.designHeight);
+    gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     return gpu_->readPixels(rgba, width, height);
 }
 

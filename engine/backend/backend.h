@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/rendertexture.h"
 
@@ -27,9 +28,6 @@ namespace snug {
 
 class Texture;
 
-// The back key's code, as the phone delivers it; Escape and Backspace map to it on the desktop.
-inline constexpr int kBackKeyCode = 6;
-
 struct BackendOptions {
     int width = 640;            // frame pixels (never below 1)
     int height = 1136;
@@ -39,11 +37,21 @@ struct BackendOptions {
     std::string title = "Snugglebrook";
     float designWidth = 640;    // the design space stretched over the frame (exact fit)
     float designHeight = 1136;
+    // Decode images on a worker thread as they are loaded and upload a few each frame; off, each
+    // image is decoded at its first draw (for runs that draw only the odd screenshot).
+    bool decodeAhead = true;
+};
+
+// A rectangle of whole pixels, top-left origin.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
 };
 
 namespace backend {
 class Gpu;
 class TtfRasteriser;
+// Decode a PNG file to straight RGBA8; safe on any thread (the backend's image decoder).
+bool decodePngFile(const std::string& path, DecodedImage& out);
 }  // namespace backend
 
 class Backend : public Renderer, public TargetRenderer {
@@ -65,10 +73,24 @@ public:
     std::string rendererName() const;
 
     // Read pending window events into the director: the left mouse button as the one touch (view
-    // pixels), Escape, Backspace and the platform back key as key 6, minimise and restore (or the
-    // platform's background and foreground) as the app's background and foreground, resizes as
-    // the view's frame size. False once the window asked to quit.
+    // pixels, through the letterbox), Escape, Backspace and the platform back key as key 6,
+    // minimise and restore (or the platform's background and foreground) as the app's background
+    // and foreground, F11 as a fullscreen toggle. False once the window asked to quit (its close
+    // button, Ctrl+Q).
+    //
+    // The view's frame size follows the window until the first events are read (or open() when
+    // the view exists by then): the game fits its layout to that size at launch. A window resized
+    // later shows the frame letterboxed, scaled evenly and centred between black bars, and touches
+    // map through the same box.
     bool pumpEvents();
+    // The letterbox for a drawing area of `areaW` x `areaH` (pixels or window points).
+    PixelBox letterbox(int areaW, int areaH) const;
+    // A point in window coordinates as a point of the view's frame.
+    Vec2 windowToView(int x, int y) const;
+    // Between a window and the desktop's fullscreen, keeping the fit.
+    void toggleFullscreen();
+    // Resize the window as its user would (window points).
+    void setWindowSize(int width, int height);
 
     // Renderer: draw the list (and the targets its markers name), then show the frame.
     void render(const DrawList& list) override;
@@ -95,15 +117,24 @@ public:
 
     // The backend currently open, if any (render-to-texture draws through it).
     static Backend* current();
+    // Whether a real window can be shown here: SDL's video starts with a driver that reaches a
+    // display, not only its offscreen or dummy one.
+    static bool hasDisplay();
+    // Open `url` in the user's browser through SDL's URL opener. False and logged on failure.
+    static bool openUrlInBrowser(const std::string& url);
     // Hooks from the core: a texture was freed; fonts were reset.
     void textureFreed(uint64_t id);
     void fontsReset();
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
+    // Seconds drawing has waited for images to be decoded since the last call (frames report).
+    double takeImageWaitSeconds();
 
 private:
     void drawList(const DrawList& list);
     void syncFrameSize();
+    Size fitSize() const;
+    PixelBox screenBox() const;
     bool createRenderer(bool allowSoftware);
     bool startVideo();
     bool openWindow(bool withGl);
@@ -116,6 +147,7 @@ private:
     DrawList last_;
     bool lastValid_ = false;
     bool mouseDown_ = false;
+    bool fitLocked_ = false;
 };
 
 }  // namespace snug

@@ -1,11 +1,15 @@
 #include "engine/backend/gpu.h"
 
-#include <SDL_image.h>
+#include "engine/backend/backend.h"
+
+#include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
+#include "engine/decode.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -54,13 +58,14 @@ Gpu::~Gpu() {
         if (up.texture) SDL_DestroyTexture(up.texture);
 }
 
-void Gpu::beginScreen(float designWidth, float designHeight) {
+void Gpu::beginScreen(float designWidth, float designHeight, PixelBox box) {
     SDL_SetRenderTarget(renderer_, nullptr);
     onTarget_ = false;
     target_ = nullptr;
     SDL_GetRendererOutputSize(renderer_, &surfaceW_, &surfaceH_);
-    scaleX_ = designWidth > 0 ? float(surfaceW_) / designWidth : 1.0f;
-    scaleY_ = designHeight > 0 ? float(surfaceH_) / designHeight : 1.0f;
+    box_ = box.w > 0 && box.h > 0 ? SDL_Rect{box.x, box.y, box.w, box.h} : SDL_Rect{0, 0, surfaceW_, surfaceH_};
+    scaleX_ = designWidth > 0 ? float(box_.w) / designWidth : 1.0f;
+    scaleY_ = designHeight > 0 ? float(box_.h) / designHeight : 1.0f;
     unitsH_ = designHeight;
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -79,6 +84,7 @@ bool Gpu::beginTarget(const Texture* target) {
     surfaceH_ = target->height();
     scaleX_ = scaleY_ = 1.0f;
     unitsH_ = float(target->height());
+    box_ = {0, 0, surfaceW_, surfaceH_};
     SDL_RenderSetClipRect(renderer_, nullptr);
     return true;
 }
@@ -119,17 +125,26 @@ SDL_BlendMode Gpu::blendModeFor(BlendFunc blend, bool premultipliedSource) {
 }
 
 void Gpu::applyClip(const Rect* clip) {
+    const bool wholeSurface = box_.x == 0 && box_.y == 0 && box_.w == surfaceW_ && box_.h == surfaceH_;
     if (!clip) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        // A letterboxed screen keeps its bars clear of whatever lies beyond the design space.
+        SDL_RenderSetClipRect(renderer_, wholeSurface ? nullptr : &box_);
         return;
     }
-    float x0 = clip->getMinX() * scaleX_, x1 = clip->getMaxX() * scaleX_;
-    float top = (unitsH_ - clip->getMaxY()) * scaleY_, bottom = (unitsH_ - clip->getMinY()) * scaleY_;
+    float x0 = box_.x + clip->getMinX() * scaleX_, x1 = box_.x + clip->getMaxX() * scaleX_;
+    float top = box_.y + (unitsH_ - clip->getMaxY()) * scaleY_, bottom = box_.y + (unitsH_ - clip->getMinY()) * scaleY_;
+    // Far-off clip rectangles stay well inside int before rounding.
+    auto px = [](float v) { return int(std::lround(std::clamp(v, -1.0e8f, 1.0e8f))); };
     SDL_Rect r;
-    r.x = int(std::lround(x0));
-    r.y = int(std::lround(top));
-    r.w = std::max(0, int(std::lround(x1)) - r.x);
-    r.h = std::max(0, int(std::lround(bottom)) - r.y);
+    r.x = px(x0);
+    r.y = px(top);
+    r.w = std::max(0, px(x1) - r.x);
+    r.h = std::max(0, px(bottom) - r.y);
+    if (!wholeSurface) {
+        SDL_Rect inBox;
+        if (SDL_IntersectRect(&r, &box_, &inBox) == SDL_TRUE) r = inBox;
+        else r.w = r.h = 0;
+    }
     if (clip->isEmpty() || r.w == 0 || r.h == 0) {
         // SDL may treat an empty clip rect as "no clipping"; a one-pixel rect off the surface
         // clips everything.
@@ -156,8 +171,8 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     for (int i = 0; i < count; ++i) {
         const DrawVertex& v = vertices[i];
         SDL_Vertex& out = scratch_[size_t(i)];
-        out.position.x = v.x * scaleX_;
-        out.position.y = (unitsH_ - v.y) * scaleY_;
+        out.position.x = box_.x + v.x * scaleX_;
+        out.position.y = box_.y + (unitsH_ - v.y) * scaleY_;
         out.tex_coord.x = v.u;
         out.tex_coord.y = v.v;
         opaque = opaque && v.color.a == 255;
@@ -225,38 +240,66 @@ SDL_Texture* Gpu::createFromPixels(int w, int h, const uint8_t* rgba, bool smoot
     return t;
 }
 
+bool decodePngFile(const std::string& path, DecodedImage& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgba = std::move(rgba);
+    return true;
+}
+
 SDL_Texture* Gpu::decodeFile(const Texture& texture, bool& opaque) {
-    SDL_Surface* loaded = IMG_Load(texture.path().c_str());
-    if (!loaded) {
-        log("render: cannot decode %s: %s", texture.path().c_str(), IMG_GetError());
+    std::optional<DecodedImage> image = decode::take(texture, imageWait_);
+    if (!image) {
+        log("render: cannot decode %s", texture.path().c_str());
         traceMissing(texture.path(), "render");
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
-    SDL_LockSurface(rgba);
-    std::vector<uint8_t> packed(size_t(rgba->w) * size_t(rgba->h) * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(packed.data() + size_t(y) * size_t(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    opaque = allOpaque(packed.data(), size_t(rgba->w) * size_t(rgba->h));
-    SDL_Texture* t = createFromPixels(rgba->w, rgba->h, packed.data(), texture.isSmooth());
-    SDL_FreeSurface(rgba);
-    return t;
+    opaque = image->opaque;
+    return createFromPixels(image->width, image->height, image->rgba.data(), texture.isSmooth());
+}
+
+void Gpu::uploadAhead(double budgetSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds) {
+        std::optional<decode::ReadyImage> ready = decode::takeNextReady();
+        if (!ready) return;
+        if (uploads_.count(ready->id)) continue;
+        Upload up;
+        up.version = ready->version;
+        up.opaque = ready->image.opaque;
+        up.smooth = ready->smooth;
+        up.texture = createFromPixels(ready->image.width, ready->image.height, ready->image.rgba.data(), ready->smooth);
+        if (up.texture) uploads_.emplace(ready->id, up);
+    }
 }
 
 Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     auto it = uploads_.find(texture.id());
-    if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed))
-        return &it->second;
+    if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed)) {
+        Upload& up = it->second;
+        if (up.texture && up.smooth != texture.isSmooth()) {
+            up.smooth = texture.isSmooth();
+            SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        return &up;
+    }
     Upload up;
     if (it != uploads_.end()) {
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         uploads_.erase(it);
     }
     up.version = texture.version();
+    up.smooth = texture.isSmooth();
     switch (texture.kind()) {
         case TextureKind::File:
             up.texture = decodeFile(texture, up.opaque);

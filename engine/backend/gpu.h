@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backend/backend.h"
 #include "engine/render.h"
 #include "engine/texture.h"
 
@@ -23,8 +24,9 @@ public:
     Gpu(const Gpu&) = delete;
     Gpu& operator=(const Gpu&) = delete;
 
-    // Draw into the window's back buffer; the design space (units) is stretched over it exactly.
-    void beginScreen(float designWidth, float designHeight);
+    // Draw into the window's back buffer; the design space (units) is stretched exactly over `box`
+    // (pixels of the back buffer; all of it when empty), and nothing is drawn outside the box.
+    void beginScreen(float designWidth, float designHeight, PixelBox box = {});
     // Draw into a render target texture; one unit is one pixel.
     bool beginTarget(const Texture* target);
     // Fill the current surface (straight RGBA 0..1).
@@ -41,8 +43,16 @@ public:
     void present();
     // Free the uploads of textures that were freed since the last sweep.
     void sweep();
+    // Upload images the decoder has ready, for about `budgetSeconds` (at least one when any).
+    void uploadAhead(double budgetSeconds);
     // Forget the upload of a texture being freed (done at the next sweep).
     void forget(uint64_t textureId) { freed_.push_back(textureId); }
+    // Seconds spent waiting for image decodes since the last call.
+    double takeImageWaitSeconds() {
+        double s = imageWait_;
+        imageWait_ = 0;
+        return s;
+    }
     // Number of live uploads (for tests).
     size_t uploadCount() const { return uploads_.size(); }
     bool isSoftware() const { return software_; }
@@ -55,6 +65,7 @@ private:
         bool failed = false;
         bool premultiplied = false;  // render targets hold premultiplied colour
         bool opaque = false;         // every pixel has alpha 255
+        bool smooth = true;          // the scale mode it was made with
     };
     Upload* uploadFor(const Texture& texture);
     SDL_Texture* decodeFile(const Texture& texture, bool& opaque);
@@ -68,10 +79,12 @@ private:
     const Texture* target_ = nullptr;
     int surfaceW_ = 0, surfaceH_ = 0;     // pixels of the current surface
     float scaleX_ = 1, scaleY_ = 1;       // units to pixels
+    SDL_Rect box_ = {0, 0, 0, 0};         // where the units land on the surface
     float unitsH_ = 0;                    // height of the surface in units (for the y flip)
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint64_t> freed_;
+    double imageWait_ = 0;
 };
 
 }  // namespace snug::backend

@@ -29,27 +29,32 @@ std::vector<std::string> splitLines(std::string_view text) {
 int pixelSize(const TextStyle& s) { return std::max(1, int(std::lround(s.size))); }
 int outlinePixels(const TextStyle& s) { return std::max(0, int(std::lround(s.outlineWidth))); }
 
-// Straight-alpha "source over" of an RGBA surface onto an RGBA buffer.
+// One pixel of straight-alpha "source over" where both sides are partly covered.
+void blendPixel(const uint8_t* s, uint8_t* d) {
+    float sa = s[3] / 255.0f, da = d[3] / 255.0f;
+    float oa = sa + da * (1 - sa);
+    for (int c = 0; c < 3; ++c) {
+        float v = oa > 0 ? (s[c] * sa + d[c] * da * (1 - sa)) / oa : 0;
+        d[c] = uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f)));
+    }
+    d[3] = uint8_t(std::lround(oa * 255.0f));
+}
+
+// Straight-alpha "source over" of an RGBA surface onto an RGBA buffer, a clipped row at a time.
+// Glyph images are mostly empty or fully covered, and there the result is the destination or the
+// source as they stand, so only the edge pixels take the arithmetic.
 void blendOver(std::vector<uint8_t>& dst, int dstW, int dstH, SDL_Surface* src, int ox, int oy) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ABGR8888, 0);
     if (!rgba) return;
     SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        int dy = oy + y;
-        if (dy < 0 || dy >= dstH) continue;
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        for (int x = 0; x < rgba->w; ++x) {
-            int dx = ox + x;
-            if (dx < 0 || dx >= dstW) continue;
-            const uint8_t* s = row + x * 4;
-            uint8_t* d = dst.data() + (size_t(dy) * size_t(dstW) + size_t(dx)) * 4;
-            float sa = s[3] / 255.0f, da = d[3] / 255.0f;
-            float oa = sa + da * (1 - sa);
-            for (int c = 0; c < 3; ++c) {
-                float v = oa > 0 ? (s[c] * sa + d[c] * da * (1 - sa)) / oa : 0;
-                d[c] = uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f)));
-            }
-            d[3] = uint8_t(std::lround(oa * 255.0f));
+    const int x0 = std::max(0, -ox), x1 = std::min(rgba->w, dstW - ox);
+    for (int y = std::max(0, -oy); y < rgba->h && oy + y < dstH; ++y) {
+        const uint8_t* s = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch) + size_t(x0) * 4;
+        uint8_t* d = dst.data() + (size_t(oy + y) * size_t(dstW) + size_t(ox + x0)) * 4;
+        for (int x = x0; x < x1; ++x, s += 4, d += 4) {
+            if (s[3] == 0) continue;
+            if (s[3] == 255 || d[3] == 0) std::memcpy(d, s, 4);
+            else blendPixel(s, d);
         }
     }
     SDL_UnlockSurface(rgba);

@@ -72,42 +72,42 @@ Vec2 TestEngine::designToPixels(Vec2 design) const {
     return v ? v->designToView(design) : design;
 }
 
-void TestEngine::queuePx(int phase, Vec2 px, int id) { director()->queueTouch(phase, id, px); }
+void TestEngine::queuePx(TouchPhase phase, Vec2 px, int id) { director()->queueTouch(phase, id, px); }
 
-void TestEngine::queueTouch(int phase, Vec2 design, int id) { queuePx(phase, designToPixels(design), id); }
+void TestEngine::queueTouch(TouchPhase phase, Vec2 design, int id) { queuePx(phase, designToPixels(design), id); }
 
 void TestEngine::touchDown(Vec2 p, int id) {
-    queueTouch(0, p, id);
+    queueTouch(TouchPhase::Began, p, id);
     step(1);
 }
 void TestEngine::touchMove(Vec2 p, int id) {
-    queueTouch(1, p, id);
+    queueTouch(TouchPhase::Moved, p, id);
     step(1);
 }
 void TestEngine::touchUp(Vec2 p, int id) {
-    queueTouch(2, p, id);
+    queueTouch(TouchPhase::Ended, p, id);
     step(1);
 }
 void TestEngine::touchCancel(Vec2 p, int id) {
-    queueTouch(3, p, id);
+    queueTouch(TouchPhase::Cancelled, p, id);
     step(1);
 }
 void TestEngine::touchDownPx(Vec2 px, int id) {
-    queuePx(0, px, id);
+    queuePx(TouchPhase::Began, px, id);
     step(1);
 }
 void TestEngine::touchMovePx(Vec2 px, int id) {
-    queuePx(1, px, id);
+    queuePx(TouchPhase::Moved, px, id);
     step(1);
 }
 void TestEngine::touchUpPx(Vec2 px, int id) {
-    queuePx(2, px, id);
+    queuePx(TouchPhase::Ended, px, id);
     step(1);
 }
 
 void TestEngine::tap(Vec2 p) {
-    queueTouch(0, p);
-    queueTouch(2, p);
+    queueTouch(TouchPhase::Began, p);
+    queueTouch(TouchPhase::Ended, p);
     step(1);
 }
 

@@ -85,12 +85,12 @@ public:
     // The pixel where a design point lies on this window.
     Vec2 designToPixels(Vec2 design) const;
     // Queue without running a frame (to pack several events into one frame).
-    void queueTouch(int phase, Vec2 design, int id = 0);
+    void queueTouch(TouchPhase phase, Vec2 design, int id = 0);
 
     // ----- keys, lifecycle, events ---------------------------------------------------------------
     // Press and release in one frame.
     void key(int keyCode);
-    void back() { key(6); }
+    void back() { key(kKeyBack); }
     void keyDown(int keyCode);
     void keyUp(int keyCode);
     // The application's background / foreground sequences (no frame is run).
@@ -131,7 +131,7 @@ public:
     std::vector<std::string> sceneHistory() const;
 
 private:
-    void queuePx(int phase, Vec2 px, int id);
+    void queuePx(TouchPhase phase, Vec2 px, int id);
     TestEngineOptions options_;
 };
 

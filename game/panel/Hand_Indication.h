@@ -7,8 +7,8 @@
 // clockwise. Counts are unsigned 32-bit repeat counts: -1 repeats 4,294,967,295 times, that is
 // until the hint is hidden. Parked pieces stand at (100000000, 100000000).
 //
-// Built with the usual idiom, as it has no create of its own:
-//     Hand = new Hand_Indication(); if (Hand->init()) Hand->autorelease(); else { delete Hand; Hand = nullptr; }
+// It has no create of its own; build it as every node is built:
+//     Hand = snug::createNode<Hand_Indication>();  // nullptr when the layer cannot be set up
 #pragma once
 
 #include "engine/math.h"

@@ -10,7 +10,6 @@
 
 // Timer keys of the panel.
 inline constexpr const char* Panel_Key_Ads_Duration = "Ads_Duration";
-inline constexpr const char* Panel_Key_Touch_Enable = "Touch_Enable";
 inline constexpr const char* Panel_Key_Open_Level_Complete = "Open_LevelComplete_Popup";
 inline constexpr const char* Panel_Key_Next_Action = "Next_Button_Action";
 inline constexpr const char* Panel_Key_Replace_Scene = "Replace_Sceen";

@@ -16,7 +16,8 @@
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
 #include "game/shell/Language.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
+#include "game/shell/Timer_Keys.h"
 
 using namespace snug;
 
@@ -156,7 +157,7 @@ void Setting_Panel::Icon_Show() {}
 void Setting_Panel::Touch_Enable() { Director::getInstance()->getEventDispatcher()->setEnabled(true); }
 
 void Setting_Panel::Touch_Duration(float t) {
-    scheduleOnce([this](float) { Touch_Enable(); }, t, Panel_Key_Touch_Enable);
+    scheduleOnce([this](float) { Touch_Enable(); }, t, Key_Touch_Enable);
 }
 
 void Setting_Panel::Adjust_For_Screen() {

@@ -7,7 +7,7 @@
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
 
 using namespace snug;
 

@@ -11,7 +11,7 @@
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
 #include "game/shell/PuppySkeleton.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
 
 using namespace snug;
 

@@ -15,7 +15,8 @@
 #include "game/screens/Character_Selection.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
+#include "game/shell/Timer_Keys.h"
 
 using namespace snug;
 
@@ -31,9 +32,7 @@ constexpr float kSwaySeconds = 2.0f;
 constexpr float kEntryInputLock = 3.16f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr float kMusicVolumeOn = 0.05f;
-constexpr int kBackKey = 6;
 const Vec2 kParked{100000000, 100000000};
-constexpr const char* kTouchEnableKey = "Touch_Enable";
 
 }  // namespace
 
@@ -100,7 +99,7 @@ bool LevelScreen::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     inputOff();
-    scheduleOnce([this](float) { Touch_Enable(); }, kEntryInputLock, kTouchEnableKey);
+    scheduleOnce([this](float) { Touch_Enable(); }, kEntryInputLock, Key_Touch_Enable);
 
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setScale(Max_ScaleX, Max_ScaleY);
@@ -242,7 +241,7 @@ void LevelScreen::Back_Button_Click(Ref*) {
 void LevelScreen::onKeyReleased(int keyCode, Event*) {
     if (PopupOpen) return;
     log("Key with keycode %d released", keyCode);
-    if (keyCode != kBackKey || Selected_Level != 0) return;
+    if (keyCode != kKeyBack || Selected_Level != 0) return;
     audio().stopAllEffects();
     Director::getInstance()->replaceScene(TransitionFade::create(kFadeSeconds, Character_Selection::createScene()));
 }

@@ -22,6 +22,7 @@
 #include "game/shell/GameState.h"
 #include "game/shell/Language.h"
 #include "game/shell/Settings.h"
+#include "game/shell/Timer_Keys.h"
 
 using namespace snug;
 
@@ -32,7 +33,6 @@ constexpr float kEntryInputLock = 3.0f;
 constexpr float kButtonInputLock = 1.0f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr float kMusicVolumeOn = 0.05f;
-constexpr const char* kTagScheduleTouch = "Touch_Enable";
 
 // Rows of the language popup, in the popup's own space; row k is language k.
 constexpr float kRowX = 725;
@@ -316,13 +316,13 @@ void MainScreen::Touch_Enable() {
 }
 
 void MainScreen::Touch_Duration(float t) {
-    unschedule(kTagScheduleTouch);
+    unschedule(Key_Touch_Enable);
     getEventDispatcher()->setEnabled(false);
     enableTouchLater(t);
 }
 
 void MainScreen::enableTouchLater(float t) {
-    scheduleOnce([this](float) { Touch_Enable(); }, t, kTagScheduleTouch);
+    scheduleOnce([this](float) { Touch_Enable(); }, t, Key_Touch_Enable);
 }
 
 void MainScreen::chooseLanguage(int language) {

@@ -9,7 +9,7 @@
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
 
 using namespace snug;
 
@@ -76,14 +76,8 @@ bool Placeholder_View::init() {
 void Placeholder_View::addPanel() {
     Direction = 1;
     IS_Print = true;
-    hand_ = new Hand_Indication();
-    if (hand_->init()) {
-        hand_->autorelease();
-        addChild(hand_, 9);
-    } else {
-        delete hand_;
-        hand_ = nullptr;
-    }
+    hand_ = createNode<Hand_Indication>();
+    if (hand_) addChild(hand_, 9);
     panel_ = Setting_Panel::create();
     if (!panel_) return;
     addChild(panel_, 10);

@@ -11,6 +11,6 @@
 
 class FIR_CONFIG : public snug::Layer, public FIR_CONFIG_Parser {
 public:
-    SNUG_CREATE_FUNC(FIR_CONFIG);
+    static FIR_CONFIG* create();
     bool init() override;
 };

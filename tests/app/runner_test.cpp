@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 // Logs every touch it hears, writes the store on a tap, and opens a second scene on a back key.
 class Tiny_Layer : public Layer {
 public:
-    SNUG_CREATE_FUNC(Tiny_Layer);
     bool init() override {
         if (!Layer::init()) return false;
         auto* touch = EventListenerTouchOneByOne::create();
@@ -42,16 +41,13 @@ public:
         auto* keys = EventListenerKeyboard::create();
         keys->onKeyReleased = [](int code, Event*) {
             auto* scene = Scene::create();
-            scene->addChild(Second_Layer::create());
+            scene->addChild(createNode<Second_Layer>());
             Director::getInstance()->replaceSceneWithFade(scene, 0.5f);
         };
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
         return true;
     }
-    class Second_Layer : public Layer {
-    public:
-        SNUG_CREATE_FUNC(Second_Layer);
-    };
+    class Second_Layer : public Layer {};
 };
 
 class Tiny_App : public Application {
@@ -60,7 +56,7 @@ public:
         auto* d = Director::getInstance();
         d->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
         auto* scene = Scene::create();
-        scene->addChild(Tiny_Layer::create());
+        scene->addChild(createNode<Tiny_Layer>());
         d->runWithScene(scene);
         return true;
     }
@@ -78,7 +74,7 @@ public:
         auto* d = Director::getInstance();
         d->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::EXACT_FIT);
         auto* scene = Scene::create();
-        scene->addChild(Tiny_Layer::create());
+        scene->addChild(createNode<Tiny_Layer>());
         int signal = signal_;
         scene->scheduleOnce([signal](float) { std::raise(signal); }, 0.5f, "signal");
         d->runWithScene(scene);
@@ -151,6 +147,57 @@ TEST_F(RunnerTest, SameScriptAndSeedGiveTheSameTraceByteForByte) {
     std::string a = readAll(first.traceFile), b = readAll(second.traceFile);
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+}
+
+// The stand-in game has no front screens to walk and no way out of its scene: the walk says why,
+// and nothing after it runs.
+TEST_F(RunnerTest, ALevelThatCannotBeReachedStopsTheRunAndFailsIt) {
+    auto script = write("c.play", "level 3\ntap 100 100\n");
+    Options o = headless(script, "c");
+    EXPECT_EQ(runHeadless(o, tinyApp()), 1);
+    std::string trace = readAll(o.traceFile);
+    EXPECT_NE(trace.find(R"("msg":"runner: level 3: no way back from Tiny_Layer")"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("began 100 100"), std::string::npos);
+}
+
+TEST_F(RunnerTest, FramesReportWritesOneMeasuredRowPerFrameAndLeavesTheTraceAlone) {
+    auto script = write("f.play", "wait 0.1\ntap 320 568\nkey back\nwait 1\n");
+    Options plain = headless(script, "plain");
+    Options measured = headless(script, "measured");
+    measured.framesReport = (fs::path(dir_.path()) / "frames.csv").string();
+    ASSERT_EQ(runHeadless(plain, tinyApp()), 0);
+    ASSERT_EQ(runHeadless(measured, tinyApp()), 0);
+    // Measuring draws every frame, and drawing never changes what the game does.
+    EXPECT_EQ(readAll(plain.traceFile), readAll(measured.traceFile));
+
+    std::istringstream csv(readAll(measured.framesReport));
+    std::string line;
+    ASSERT_TRUE(std::getline(csv, line));
+    EXPECT_EQ(line, "frame,scene,update_cpu_ms,draw_cpu_ms,frame_ms,image_wait_ms,rss_mb,elapsed_ms");
+    std::vector<std::string> scenes;
+    int rows = 0;
+    double lastElapsed = 0;
+    while (std::getline(csv, line)) {
+        ++rows;
+        std::istringstream row(line);
+        std::string frame, scene, field;
+        std::getline(row, frame, ',');
+        std::getline(row, scene, ',');
+        std::vector<double> v;
+        while (std::getline(row, field, ',')) v.push_back(std::stod(field));
+        ASSERT_EQ(v.size(), 6u) << line;
+        EXPECT_EQ(std::stoi(frame), rows);
+        if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+        for (double x : v) EXPECT_GE(x, 0.0) << line;
+        // One thread's CPU time cannot exceed the wall time of the frame that holds it.
+        EXPECT_GE(v[2] + 0.05, v[0] + v[1]) << line;
+        EXPECT_GT(v[4], 0.0) << line;
+        EXPECT_GE(v[5], lastElapsed) << line;
+        lastElapsed = v[5];
+    }
+    // 1 start frame, 6 waited, 2 for the tap, 2 for the key, 60 waited.
+    EXPECT_EQ(rows, 1 + 6 + 2 + 2 + 60);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Tiny_Layer", "Second_Layer"}));
 }
 
 TEST_F(RunnerTest, MisuseExitsWithOneMessageAndWritesNothing) {
@@ -235,6 +282,19 @@ TEST_F(RunnerTest, RelativePathsAreTakenFromTheWorkingFolder) {
         ASSERT_EQ(runHeadless(o, tinyApp()), 0);
     }
     EXPECT_TRUE(fs::exists(work / "data" / "store.kv"));
+}
+
+TEST_F(RunnerTest, WindowModeWithoutADisplaySaysHowToPlayHeadless) {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) ::unsetenv(var);
+    Options o;
+    o.dataDir = (fs::path(dir_.path()) / "window-data").string();
+    o.assetsDir = dir_.path();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(o, tinyApp()), 2);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_NE(err.find("--demo"), std::string::npos) << err;
 }
 
 TEST_F(RunnerTest, ASignalEndsTheRunTheOrderlyWay) {

@@ -34,6 +34,7 @@ TEST(ScriptParser, GoodLinesGiveTheirCommands) {
         {"foreground", CommandKind::Foreground, {}, "", ""},
         {"state", CommandKind::State, {}, "", ""},
         {"shot main_screen-1.v2", CommandKind::Shot, {}, "main_screen-1.v2", ""},
+        {"level 13", CommandKind::Level, {13}, "", ""},
     };
     for (const Case& c : cases) {
         ScriptError err;
@@ -76,6 +77,10 @@ TEST(ScriptParser, BadLinesReportLineTextAndExpectation) {
         {"shot a b", "shot NAME"},
         {"jump 1 2", "a command"},
         {"state now", "state"},
+        {"level", "level N"},
+        {"level 0", "level N with N a level from 1 to 13"},
+        {"level 14", "level N with N a level from 1 to 13"},
+        {"level 2.5", "level N with N a level from 1 to 13"},
     };
     for (const Case& c : cases) {
         std::string source = "# header\nwait 1\n" + std::string(c.line) + "\n";

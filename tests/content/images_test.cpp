@@ -196,24 +196,26 @@ R boxOf(const char* image, double x, double y, double scale) {
   return {x - h->width * scale / 2, y - h->height * scale / 2, h->width * scale, h->height * scale};
 }
 
-TEST(ContentImages, CarriedToolsReachTheirTargetsFromAFingerNearby) {
-  enum End { Strip, StripToMid, Whole, Box };  // strips run from minX as wide as maxX (or midX)
-  struct Case {
-    const char* what;
-    const char* image;
-    double scale, ax, ay, lift;  // pick scale, anchor, units above the finger
-    End end;
-    double ex, ey, ew, eh;       // Box: offsets from (minX|maxX|midX, minY|midY) chosen by `from`
-    const char* from;            // "min", "maxmid", "minmid", "midmid"
-    R target;
-  };
+enum End { Strip, StripToMid, Whole, Box };  // strips run from minX as wide as maxX (or midX)
+struct CarriedTool {
+  const char* what;
+  const char* image;
+  double scale, ax, ay, lift;  // pick scale, anchor, units above the finger
+  End end;
+  double ex, ey, ew, eh;       // Box: offsets from (minX|maxX|midX, minY|midY) chosen by `from`
+  const char* from;            // "min", "maxmid", "minmid", "midmid"
+  R target;
+};
+
+// The carried tools, how the scenes hold them and what their working ends must meet.
+std::vector<CarriedTool> carriedTools() {
   R nail = boxOf("RV_Cut_Nail_1.png", 238, 468, 1);  // unscaled content size inside the popup
   R skin = boxOf("RV_Nail_Extraskin.png", 251, 478, 1);
   // The x-ray popup opens at 0.6 around (320, 568); its first screw hole sits at (576.17, 1081.16).
   auto popup = readPngHeader(asset("PSV_Xray_Popup.png"));
-  ASSERT_TRUE(popup);
+  if (!popup) return {};
   R hole = boxOf("PSV_XP_Screw1.png", 320 + (576.17 - popup->width / 2.0) * 0.6, 568 + (1081.16 - popup->height / 2.0) * 0.6, 1);
-  const Case cases[] = {
+  return {
       {"rescue scissors", "RV_Use_Scissor_1.png", 0.6, 0.5, 0.5, 0, Box, -60, -60, 120, 120, "maxmid", {420, 397, 150, 150}},
       {"rescue thermometer", "RV_Use_thrmometer.png", 0.6, 0.8, 0.5, 0, Strip, 0, 0, 0, 0, "", {241, 421, 125, 138}},
       {"rescue dog food", "RV_Use_DogFood.png", 0.6, 0.5, 0.5, 0, Strip, 0, 0, 0, 0, "", {53, 165, 220, 86}},
@@ -239,6 +241,11 @@ TEST(ContentImages, CarriedToolsReachTheirTargetsFromAFingerNearby) {
       {"surgery screwdriver", "PSV_XP_Screwdriver_1.png", 0.6, 0.9, 0.2, 0, Box, 0, 30, 70, 70, "minmid", hole},
       {"surgery cloth", "PSV_SerCloth_1.png", 0.6, 0.5, 0.3, 0, StripToMid, 0, 0, 0, 70, "", {303, 293, 100, 95}},
   };
+}
+
+TEST(ContentImages, CarriedToolsReachTheirTargetsFromAFingerNearby) {
+  const auto cases = carriedTools();
+  ASSERT_FALSE(cases.empty());
   for (const auto& c : cases) {
     auto h = readPngHeader(asset(c.image));
     ASSERT_TRUE(h) << c.image;
@@ -267,6 +274,54 @@ TEST(ContentImages, CarriedToolsReachTheirTargetsFromAFingerNearby) {
         reached = meets(end, c.target);
       }
     EXPECT_TRUE(reached) << c.what << ": " << c.image << " cannot reach its target from a finger within 300 units";
+  }
+}
+
+// The part of a tool that acts is drawn where the scene tests it: the hit box, taken into the
+// image's pixels, holds a good share of the drawing, and a tool with a tip (a working box rather
+// than a band) has its far end, away from the finger, inside that box.
+TEST(ContentImages, EveryToolsDrawnWorkingEndOverlapsItsHitBox) {
+  const auto cases = carriedTools();
+  ASSERT_FALSE(cases.empty());
+  for (const auto& c : cases) {
+    Pixels px = decodePng(asset(c.image));
+    ASSERT_GT(px.width, 0) << c.image;
+    double W = px.width, H = px.height, Wu = W * c.scale, Hu = H * c.scale;
+    R end{0, 0, Wu, Hu};  // units from the carried box's lower-left corner, y up
+    if (c.end == Strip) end = {0, 0, Wu, 70};
+    if (c.end == StripToMid) end = {0, 0, Wu, c.eh};
+    if (c.end == Box) {
+      std::string f = c.from;
+      double bx = f == "maxmid" ? Wu : f == "midmid" ? Wu / 2 : 0, by = f == "min" ? 0 : Hu / 2;
+      end = {bx + c.ex, by + c.ey, c.ew, c.eh};
+    }
+    int x0 = std::max(0, int(end.x / c.scale)), x1 = std::min(px.width, int((end.x + end.w) / c.scale));
+    int y0 = std::max(0, int(H - (end.y + end.h) / c.scale)), y1 = std::min(px.height, int(H - end.y / c.scale));
+    ASSERT_TRUE(x1 > x0 && y1 > y0) << c.what << ": the hit box misses the image";
+    int inked = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) inked += px.alpha(x, y) > 128;
+    double share = double(inked) / ((x1 - x0) * (y1 - y0));
+    EXPECT_GT(share, 0.08) << c.what << ": only " << share * 100 << " % of the hit box (" << x0 << ", " << y0
+                           << ")-(" << x1 << ", " << y1 << ") of " << c.image << " is drawn";
+    if (c.end != Box) continue;
+    // The tip: the drawn pixels farthest from where the finger holds the tool (the outer 15 % of
+    // the reach) lie in the hit box, so a child sees which end acts.
+    double gx = c.ax * W, gy = (1 - c.ay) * H, reach = 0;
+    for (int y = 0; y < px.height; ++y)
+      for (int x = 0; x < px.width; ++x)
+        if (px.alpha(x, y) > 128) reach = std::max(reach, std::hypot(x - gx, y - gy));
+    const int slack = 6;
+    int far = 0, farInside = 0;
+    for (int y = 0; y < px.height; ++y)
+      for (int x = 0; x < px.width; ++x)
+        if (px.alpha(x, y) > 128 && std::hypot(x - gx, y - gy) >= reach * 0.85) {
+          ++far;
+          farInside += x >= x0 - slack && x <= x1 + slack && y >= y0 - slack && y <= y1 + slack;
+        }
+    EXPECT_GT(farInside, far * 0.7) << c.what << ": " << far - farInside << " of the " << far
+                                    << " pixels at the far end of " << c.image << " lie outside its hit box ("
+                                    << x0 << ", " << y0 << ")-(" << x1 << ", " << y1 << ")";
   }
 }
 

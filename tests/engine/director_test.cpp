@@ -251,7 +251,7 @@ TEST_F(DirectorTest, OneFrameRunsItsPhasesInTheFixedOrder) {
     director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, probe);
     runOnMainThread([&] { order.push_back("main thread"); });
     director()->replaceScene(next);
-    director()->queueTouch(0, 0, Vec2(10, 10));
+    director()->queueTouch(TouchPhase::Began, 0, Vec2(10, 10));
     director()->setRenderer(&renderer);
     engine.step(1);
     director()->setRenderer(nullptr);
@@ -318,6 +318,35 @@ TEST_F(DirectorTest, OpenUrlIsTracedAndNeverLaunchedInTests) {
     auto urls = engine.traceOf("url");
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0].text("url"), "https://example.org/privacy");
+}
+
+TEST_F(DirectorTest, OpenUrlHandsOnlyWebAddressesToTheLauncherAndReportsItsFailure) {
+    std::vector<std::string> launched;
+    bool launcherWorks = true;
+    app::setUrlLauncher([&](const std::string& url) {
+        launched.push_back(url);
+        return launcherWorks;
+    });
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.org/privacy", true}, {"http://example.org", true}, {"HTTPS://EXAMPLE.ORG", true},
+        {"file:///etc/passwd", false},         {"javascript:alert(1)", false}, {"", false},
+        {"http://", false},                    {"ftp://example.org", false},   {"market://details?id=x", false},
+        {" https://example.org", false},
+    };
+    for (auto [url, opens] : cases) {
+        launched.clear();
+        EXPECT_EQ(app::openURL(url), opens) << url;
+        EXPECT_EQ(launched.size(), opens ? 1u : 0u) << url;
+    }
+    EXPECT_EQ(engine.traceOf("url").size(), 3u);  // refused addresses are logged, not traced as opened
+
+    launcherWorks = false;
+    EXPECT_FALSE(app::openURL("https://example.org/privacy"));
+    bool logged = false;
+    for (const auto& e : engine.traceOf("log"))
+        logged = logged || e.text("msg").find("could not open https://example.org/privacy") != std::string::npos;
+    EXPECT_TRUE(logged);
+    app::setUrlLauncher(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -226,15 +228,29 @@ TEST_F(FilesTest, RealWriteErrorsKeepTheOldFile) {
     EXPECT_FALSE(writeFileAtomic("", "x"));
 }
 
-TEST_F(FilesTest, StaleTemporaryFilesOfOneTargetAreRemoved) {
+// The id of a process that has ended (until the system hands it out again).
+pid_t goneProcess() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(FilesTest, StaleTemporaryFilesOfOneTargetAreRemovedButNotThoseOfALiveWriter) {
     TempDir dir;
     ASSERT_TRUE(setWritablePath(dir.path()));
-    dir.write(".store.kv.tmp.123.1", "half");
-    dir.write(".store.kv.tmp.456.9", "half");
+    const std::string gone = std::to_string(goneProcess());
+    const std::string live = std::to_string(::getppid());  // another process, running now
+    const std::string self = std::to_string(::getpid());
+    dir.write(".store.kv.tmp." + gone + ".1", "half");
+    dir.write(".store.kv.tmp." + self + ".9", "half");
+    dir.write(".store.kv.tmp.x", "half");  // not a writer's name: left by something else, stale
+    dir.write(".store.kv.tmp." + live + ".3", "being written");
     dir.write(".other.tmp.1.1", "keep");
     dir.write("store.kv", "keep");
-    EXPECT_EQ(removeStaleTempFiles("store.kv"), 2);
-    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{".other.tmp.1.1", "store.kv"}));
+    EXPECT_EQ(removeStaleTempFiles("store.kv"), 3);
+    EXPECT_EQ(listing(dir.path()),
+              (std::vector<std::string>{".other.tmp.1.1", ".store.kv.tmp." + live + ".3", "store.kv"}));
 }
 
 }  // namespace

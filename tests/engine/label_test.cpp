@@ -1,6 +1,9 @@
 // Labels without a rasteriser (headless metrics), font fallback, and bitmap fonts.
 #include "engine/bmfont.h"
 #include "engine/label.h"
+
+#include <functional>
+#include <map>
 #include "render_test_support.h"
 
 namespace snug::testing {
@@ -28,6 +31,72 @@ TEST_F(LabelTest, HeadlessMetricsFollowCharactersAndLines) {
         EXPECT_FLOAT_EQ(l->getContentSize().height, c.expected.height) << c.text;
         EXPECT_EQ(l->getAnchorPoint(), Vec2(0.5f, 0.5f));
     }
+}
+
+// Counts what it is asked to rasterise; every character is 10x20 units.
+class CountingRasteriser : public TextRasteriser {
+public:
+    bool measure(const TextStyle&, std::string_view text, float& width, float& height) override {
+        width = 10.0f * float(text.size());
+        height = 20.0f;
+        return true;
+    }
+    bool render(const TextStyle& style, std::string_view text, TextImage& out) override {
+        ++renders[std::string(text) + (style.outlineWidth > 0 ? "+outline" : "") + (style.bold ? "+bold" : "")];
+        out.width = 10 * int(text.size());
+        out.height = 20;
+        out.rgba.assign(size_t(out.width) * size_t(out.height) * 4, 255);
+        return true;
+    }
+    std::map<std::string, int> renders;
+};
+
+TEST_F(LabelTest, TextRasterisesOnceWhenDrawnAndOnlyWhereItChanged) {
+    CountingRasteriser counting;
+    setTextRasteriser(&counting);
+    assets_.write("Apple Days.ttf", "stand-in");
+    Scene* scene = Scene::create();
+    engine_.runScene(scene);
+    Label* first = Label::createWithTTF("A", "Apple Days.ttf", 20);
+    Label* second = Label::createWithTTF("A", "Apple Days.ttf", 20);
+    scene->addChild(first);
+    scene->addChild(second);
+    using Counts = std::map<std::string, int>;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Counts after;  // every rasterisation so far
+    };
+    const Step steps[] = {
+        {"two labels alike rasterise once", [] {}, {{"A", 1}}},
+        {"the same text set again", [&] { first->setString("A"); }, {{"A", 1}}},
+        {"a changed text rasterises only that label's text", [&] { first->setString("B"); }, {{"A", 1}, {"B", 1}}},
+        {"set several times in a frame", [&] {
+             first->setString("C");
+             first->setString("D");
+         }, {{"A", 1}, {"B", 1}, {"D", 1}}},
+        {"back to an earlier text", [&] { first->setString("B"); }, {{"A", 1}, {"B", 1}, {"D", 1}}},
+        {"a new label styled before its first draw", [&] {
+             Label* styled = Label::createWithTTF("E", "Apple Days.ttf", 20);
+             styled->enableOutline(Color4B::BLACK, 2);
+             styled->enableBold();
+             scene->addChild(styled);
+         }, {{"A", 1}, {"B", 1}, {"D", 1}, {"E+outline+bold", 1}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        engine_.drawList();
+        engine_.drawList();  // drawing again changes nothing
+        EXPECT_EQ(counting.renders, step.after);
+    }
+    // The size is there before any drawing, from measuring alone.
+    Label* fresh = Label::createWithTTF("FGH", "Apple Days.ttf", 20);
+    EXPECT_EQ(fresh->getContentSize(), Size(30, 20));
+    EXPECT_EQ(counting.renders.count("FGH"), 0u);
+    ASSERT_NE(fresh->getTextTexture(), nullptr);
+    EXPECT_EQ(fresh->getTextTexture()->width(), 30);
+    setTextRasteriser(nullptr);
 }
 
 TEST_F(LabelTest, UnknownFontFallsBackToTheContentDefaultWithOneMissingEvent) {

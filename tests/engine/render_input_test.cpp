@@ -84,6 +84,39 @@ TEST_F(RenderInput, LeftButtonIsTheOneTouchInDesignUnits) {
     }
 }
 
+TEST_F(RenderInput, AResizedWindowLetterboxesTheFitAndTouchesMapThroughIt) {
+    // The game fitted its layout to 320x568 at launch; the user then resizes the window.
+    struct Case {
+        int w, h;
+        PixelBox box;
+        int tapX, tapY;  // window point of the frame's point (80, 142)
+    } cases[] = {
+        {640, 568, {160, 0, 320, 568}, 240, 142},    // wider: bars left and right
+        {320, 1136, {0, 284, 320, 568}, 80, 426},    // taller: bars above and below
+        {960, 1704, {0, 0, 960, 1704}, 240, 426},    // the same shape, larger: no bars
+        {320, 568, {0, 0, 320, 568}, 80, 142},       // back to where it started
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        backend_.setWindowSize(c.w, c.h);
+        seen_.clear();
+        EXPECT_TRUE(backend_.pumpEvents());
+        PixelBox box = backend_.letterbox(c.w, c.h);
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.w, c.box.w);
+        EXPECT_EQ(box.h, c.box.h);
+        EXPECT_EQ(engine_.director()->getOpenGLView()->getFrameSize(), Size(320, 568));  // the fit stays
+        pushMouse(SDL_MOUSEBUTTONDOWN, c.tapX, c.tapY);
+        pushMouse(SDL_MOUSEBUTTONUP, c.tapX, c.tapY);
+        EXPECT_TRUE(backend_.pumpEvents());
+        engine_.step();
+        ASSERT_EQ(seen_.size(), 2u);
+        EXPECT_NEAR(seen_[0].at.x, 160, 0.01);  // the same design point as before the resize
+        EXPECT_NEAR(seen_[0].at.y, 852, 0.01);
+    }
+}
+
 TEST_F(RenderInput, EscapeBackspaceAndBackAreKeySix) {
     const SDL_Keycode keys[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a};
     for (SDL_Keycode k : keys) {
@@ -139,11 +172,26 @@ TEST_F(RenderInput, MinimiseAndRestoreAreBackgroundAndForeground) {
     EXPECT_EQ(foregrounds, 1);  // and the game hears it is back
 }
 
-TEST_F(RenderInput, QuitEndsThePump) {
+TEST_F(RenderInput, QuitAndCtrlQEndThePumpButQAloneDoesNot) {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_FALSE(backend_.pumpEvents());
+
+    auto pushQ = [](Uint16 mod) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.keysym.sym = SDLK_q;
+        k.key.keysym.mod = mod;
+        SDL_PushEvent(&k);
+    };
+    pushQ(KMOD_NONE);
+    EXPECT_TRUE(backend_.pumpEvents());
+    pushQ(KMOD_LCTRL);
+    EXPECT_FALSE(backend_.pumpEvents());
+    pushQ(KMOD_RCTRL);
+    EXPECT_FALSE(backend_.pumpEvents());
+    EXPECT_TRUE(pressed_.empty());
 }
 
 }  // namespace

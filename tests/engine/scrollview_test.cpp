@@ -269,5 +269,42 @@ TEST_F(ScrollViewTest, ChildrenLiveInTheInnerContainerAndAreClipped) {
     EXPECT_TRUE(b->isInsideClippingAncestors({0, 0})) << "no clip, no limit on child hits";
 }
 
+// The game's sprite makers take their parent as a Node*; a list built that way must still scroll.
+TEST_F(ScrollViewTest, ChildrenAddedThroughANodePointerLandInTheScrollingContent) {
+    Node* parent = sv_;
+    Node* inner = sv_->getInnerContainer();
+    Node* plain = Node::create();
+    Node* tagged = Node::create();
+    Node* named = Node::create();
+    EXPECT_TRUE(parent->addChild(plain));
+    EXPECT_TRUE(parent->addChild(tagged, 2, 77));
+    EXPECT_TRUE(parent->addChild(named, 3, std::string("page")));
+    for (Node* n : {plain, tagged, named}) EXPECT_EQ(n->getParent(), inner);
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{plain, tagged, named}));
+    EXPECT_EQ(parent->getChildByTag(77), tagged);
+    EXPECT_EQ(parent->getChildByName("page"), named);
+    EXPECT_FALSE(parent->addChild(plain)) << "already in the content";
+
+    // The content moves with the view; so does what was added through the Node*.
+    tagged->setPosition(10, 20);
+    sv_->jumpToTop();
+    const Vec2 top = tagged->convertToWorldSpace(Vec2(0, 0));
+    sv_->jumpToBottom();
+    EXPECT_FLOAT_EQ(tagged->convertToWorldSpace(Vec2(0, 0)).y - top.y, 1200.0f);
+
+    parent->removeChildByTag(77);
+    parent->removeChild(plain);
+    EXPECT_EQ(tagged->getParent(), nullptr);
+    EXPECT_EQ(plain->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{named}));
+
+    // Clearing the view clears the content and keeps the inner container working.
+    parent->removeAllChildren();
+    EXPECT_EQ(sv_->getChildrenCount(), 0u);
+    EXPECT_EQ(inner->getParent(), sv_);
+    EXPECT_TRUE(parent->addChild(Node::create()));
+    EXPECT_EQ(inner->getChildrenCount(), 1u);
+}
+
 }  // namespace
 }  // namespace snug

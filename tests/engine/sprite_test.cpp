@@ -220,5 +220,40 @@ TEST_F(SpriteTest, BatchGrowsPastItsCapacityAndRefusesOtherTextures) {
     EXPECT_EQ(batch->getChildrenCount(), 0u);
 }
 
+TEST_F(SpriteTest, BatchRefusesForeignChildrenAlsoThroughANodePointer) {
+    writeSolid("dab.png", 4, 4);
+    writeSolid("other.png", 4, 4);
+    SpriteBatchNode* batch = SpriteBatchNode::create("dab.png", 1);
+    Node* parent = batch;
+    const BlendFunc additive = BlendFunc::ADDITIVE;
+    batch->setBlendFunc(additive);
+
+    struct Case {
+        const char* what;
+        Node* child;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a sprite of its texture", Sprite::createWithTexture(batch->getTexture()), true},
+        {"a sprite of another texture", Sprite::create("other.png"), false},
+        {"a plain node", Node::create(), false},
+        {"an empty sprite", Sprite::create(), false},
+        {"null", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parent->addChild(c.child, 0, 5), c.taken) << c.what;
+        if (c.child) {
+            EXPECT_EQ(c.child->getParent() == batch, c.taken) << c.what;
+        }
+    }
+    ASSERT_EQ(batch->getChildrenCount(), 1u);
+    auto* taken = static_cast<Sprite*>(batch->getChildByTag(5));
+    EXPECT_EQ(taken->getBlendFunc(), additive) << "the batch hands its blend to every sprite it takes";
+    EXPECT_EQ(cases[1].child->getTag(), -1) << "a refused child keeps its own tag";
+
+    for (int i = 0; i < 3; ++i) parent->addChild(Sprite::createWithTexture(batch->getTexture()));
+    EXPECT_GE(batch->getCapacity(), 4u);
+}
+
 }  // namespace
 }  // namespace snug::testing

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/app.h"
 #include "engine/log.h"
 #include "host/transport.h"
 
@@ -45,6 +47,36 @@ TEST(DesktopHost, DefaultsLetTheGamePlayWithoutAdvertising) {
         EXPECT_TRUE(host.call(kClass, m, "()V", {}).found);
     EXPECT_EQ(host.callCount("Box_Hide_Call"), 2);
     EXPECT_EQ(host.callCount("Banner_Hide_Call"), 1);
+}
+
+TEST(DesktopHost, PromotedLinksOpenAsWebAddressesOrStorePagesWhenAllowed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"com.example.puppies", "https://play.google.com/store/apps/details?id=com.example.puppies"},
+        {"https://example.org/app", "https://example.org/app"},
+        {"", ""}, {"../../etc/passwd", ""}, {"javascript:alert(1)", ""}, {"id with space", ""},
+        {"file:///tmp/x", ""},
+    };
+    for (auto [link, address] : cases) EXPECT_EQ(promotedLinkAddress(link), address) << link;
+
+    std::vector<std::string> opened;
+    app::setUrlLauncher([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    DesktopHost host;
+    host.call(kClass, "More_App_Icon_Open_Link", "(Ljava/lang/String;)V", std::string("com.example.a"));
+    EXPECT_TRUE(opened.empty());  // only the desktop game lets the host open links
+    host.setOpensLinks(true);
+    host.call(kClass, "More_App_Icon_Open_Link", "(Ljava/lang/String;)V", std::string("com.example.a"));
+    host.call(kClass, "More_App_Icon_Open_Link", "(Ljava/lang/String;)V", std::string("x;rm -rf /"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.example.a"}));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("not opening link") != std::string::npos; }),
+              1);
+    setLogSink(nullptr);
+    app::setUrlLauncher(nullptr);
 }
 
 TEST(DesktopHost, SettingsFileOverridesAndAMalformedFileKeepsTheDefaults) {

@@ -146,6 +146,38 @@ TEST_F(ScriptedHostTest, RecordsEveryCallAndTracesIt) {
     EXPECT_EQ(events[2].toJsonLine(), R"({"t":0.0000,"ev":"host","method":"Review_Popup","answer":null,"found":false})");
 }
 
+TEST_F(ScriptedHostTest, ALongRunKeepsCountsARecentWindowAndCutAnswers) {
+    // A long answer polled every frame must not be copied whole into the record or the trace.
+    const std::string huge = std::string(200000, 'x');
+    host->setText("getreward", huge);
+    const int polls = static_cast<int>(ScriptedHost::kKeptCalls) + 500;
+    for (int i = 0; i < polls; ++i) EXPECT_EQ(call(kClass, "getreward", "()Ljava/lang/String;").text.size(), huge.size());
+    call(kClass, "Review_Popup", "()V");
+
+    EXPECT_EQ(host->callCount("getreward"), polls);
+    auto calls = host->calls();
+    ASSERT_EQ(calls.size(), ScriptedHost::kKeptCalls);
+    EXPECT_EQ(calls.back().method, "Review_Popup");
+    EXPECT_LE(calls.front().result.text.size(), ScriptedHost::kKeptAnswerBytes + 3);
+
+    auto events = Trace::instance().ofKind("host");
+    ASSERT_FALSE(events.empty());
+    std::string line = events.front().toJsonLine();
+    EXPECT_LT(line.size(), 400u);
+    EXPECT_NE(line.find(R"("answer_bytes":200000)"), std::string::npos) << line;
+
+    host->clearCalls();
+    EXPECT_EQ(host->callCount("getreward"), 0);
+    EXPECT_TRUE(host->calls().empty());
+}
+
+TEST(HostText, CutKeepsWholeCharacters) {
+    EXPECT_EQ(cutText("short", 10), "short");
+    EXPECT_EQ(cutText("abcdef", 3), "abc...");
+    EXPECT_EQ(cutText("ab\xc3\xa9z", 3), "ab...");  // the two bytes of an e-acute stay together
+    EXPECT_EQ(cutText("ab\xc3\xa9z", 4), "ab\xc3\xa9...");
+}
+
 TEST_F(ScriptedHostTest, RewardRequestGrantsTheDesktopRewardEvenWhenTheRequestIsScripted) {
     EXPECT_EQ(call(kClass, "getreward", "()Ljava/lang/String;").text, "0");
     host->setText("CallRewardAdsNative", "");

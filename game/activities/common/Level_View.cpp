@@ -18,6 +18,8 @@
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
+#include "game/shell/Timer_Keys.h"
+#include "game/shell/Timer_Keys.h"
 
 using namespace snug;
 
@@ -406,6 +408,17 @@ FiniteTimeAction* Level_View::Sound_Call(const std::string& file) {
     return CallFunc::create([file] { AudioPlayer::shared().playEffect(file); });
 }
 
+float Level_View::Off_Screen(float dx) { return dx > 0 ? dx + Max_Gap_WIDTH : dx < 0 ? dx - Max_Gap_WIDTH : 0.0f; }
+
+Vec2 Level_View::Off_Screen(Vec2 by) {
+    const float dy = by.y > 0 ? by.y + Max_Gap_HEIGHT : by.y < 0 ? by.y - Max_Gap_HEIGHT : 0.0f;
+    return Vec2(Off_Screen(by.x), dy);
+}
+
+Vec2 Level_View::Park_Right(Vec2 at) { return at + Vec2(Max_Gap_WIDTH, 0); }
+
+Vec2 Level_View::Park_Left(Vec2 at) { return at - Vec2(Max_Gap_WIDTH, 0); }
+
 void Level_View::Slide_Node(Node* node, const Slide& s) {
     if (!node) return;
     node->runAction(Sequence::create(DelayTime::create(s.delay), s.sound ? Sound_Call("Tool_Exit.mp3") : nullptr,
@@ -416,15 +429,19 @@ void Level_View::Slide_Node(Node* node, const Slide& s) {
 void Level_View::Commom_Tool_Done(Sprite* done, Sprite* next) { Change_Tools(done, next, Step_Tool_Change()); }
 
 void Level_View::Change_Tools(Sprite* done, Sprite* next, const Tool_Change& c) {
-    auto bare = [](Slide s) {
-        s.sound = s.show = s.hide = false;
+    auto away = [](Slide s) {
+        s.by = Off_Screen(s.by);
         return s;
     };
-    Slide_Node(Carry_Sprite, c.carry);
+    auto bare = [&](Slide s) {
+        s.sound = s.show = s.hide = false;
+        return away(s);
+    };
+    Slide_Node(Carry_Sprite, away(c.carry));
     if (c.panel) Slide_Node(Side_Panel, bare(c.out));
-    Slide_Node(done, c.out);
+    Slide_Node(done, away(c.out));
     if (c.panel) Slide_Node(Side_Panel, bare(c.in));
-    Slide_Node(next, c.in);
+    Slide_Node(next, away(c.in));
     After(c.reArm, Key_Tool_Indication, &Level_View::Tool_Indication);
 }
 

@@ -262,7 +262,6 @@ public:
     static constexpr const char* Key_Tool_Entry_Exit = "Tool_Entry_Exit";
     static constexpr const char* Key_Tool_Indication = "Tool_Indication";
     static constexpr const char* Key_Tap_Indication = "Tap_Indication";
-    static constexpr const char* Key_Touch_Enable = "Touch_Enable";
     static constexpr const char* Key_Preload_Sound = "Preload_Sound";
     static constexpr const char* Key_Enter_Effect = "Enter_Effect";
     static constexpr const char* Key_View_Done = "View_Done";
@@ -284,6 +283,14 @@ public:
 
     // ---- Kit: moves ---------------------------------------------------------------------------
     static snug::FiniteTimeAction* Move_By(float seconds, snug::Vec2 by, Ease ease);
+    // Off-screen distances at any window aspect: a move of `by` that takes a node off the screen
+    // (or back from there) grows by the edge gap in its direction (Max_Gap_WIDTH across,
+    // Max_Gap_HEIGHT up and down), and a node parked beyond the right or left edge of the design
+    // column lies that gap further out.
+    static float Off_Screen(float dx);
+    static snug::Vec2 Off_Screen(snug::Vec2 by);
+    static snug::Vec2 Park_Right(snug::Vec2 at);
+    static snug::Vec2 Park_Left(snug::Vec2 at);
     // Runs one Slide on `node` (null is skipped).
     static void Slide_Node(snug::Node* node, const Slide& slide);
     // A call that plays an effect.
@@ -311,7 +318,8 @@ protected:
     // How the tools change at the current step; Config().toolChange unless a scene's step differs.
     virtual Tool_Change Step_Tool_Change() const { return config_.toolChange; }
     // The tool change itself: the carried sprite, the done tool (with Side_Panel) and the next tool
-    // (with Side_Panel) each run their Slide, then Tool_Indication after the re-arm delay.
+    // (with Side_Panel) each run their Slide, each distance grown by the edge gap (Off_Screen), then
+    // Tool_Indication after the re-arm delay.
     virtual void Change_Tools(snug::Sprite* done, snug::Sprite* next, const Tool_Change& change);
     // Nodes whose running actions keep a new touch from picking anything.
     virtual std::vector<snug::Node*> Gate_Nodes() const;

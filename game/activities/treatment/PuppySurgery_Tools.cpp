@@ -158,7 +158,7 @@ void PuppySurgery_View::Bndg_Complete() {
     Bandage_Tool->setTag(1);
     Side_Panel->runAction(Sequence::create(DelayTime::create(0.2f),
                                            CallFunc::create([] { audio().playEffect("Tool_Exit.mp3"); }),
-                                           EaseBackIn::create(MoveBy::create(0.5f, {500, 0})), nullptr));
+                                           EaseBackIn::create(MoveBy::create(0.5f, {Off_Screen(500), 0})), nullptr));
     After(0.71f, "Open_ClockPopup", &PuppySurgery_View::Open_ClockPopup);
 }
 

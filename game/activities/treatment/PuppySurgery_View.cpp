@@ -121,7 +121,7 @@ void PuppySurgery_View::Build_Nodes() {
     Cloth_Anim->setScale(Item_Scale);
     addChild(Cloth_Anim);
 
-    Monitor_Sprite = Add_Sprite(this, "PSV_Machine_1.png", {881, 240}, Item_Scale);
+    Monitor_Sprite = Add_Sprite(this, "PSV_Machine_1.png", Park_Right({881, 240}), Item_Scale);
     Monitor_Switch = Add_Sprite(Monitor_Sprite, "PSV_Machine_on.png", {290.67f, 67.16f});
     Beep_Label = Label::createWithTTF("00", "digital-7 (italic).ttf", 60);
     Beep_Label->enableBold();
@@ -130,7 +130,7 @@ void PuppySurgery_View::Build_Nodes() {
     Beep_Label->setRotation(-15);
     Monitor_Sprite->addChild(Beep_Label);
 
-    Xray_Machine = Add_Sprite(this, "PSV_Xray_Machine.png", kXrayMachineAt, Item_Scale);
+    Xray_Machine = Add_Sprite(this, "PSV_Xray_Machine.png", Park_Left(kXrayMachineAt), Item_Scale);
     Xray_Image = Add_Sprite(Xray_Machine, "PSV_Xray_bone1.png", {282.5f, 367.83f});
     Xray_Image->setOpacity(0);
     Xray_Light = Add_Sprite(Xray_Machine, "PSV_Xray_red.png", {62.5f, 359.5f});
@@ -138,22 +138,22 @@ void PuppySurgery_View::Build_Nodes() {
     Create_XrayPopup();
     Create_ClockPopup();
 
-    Side_Panel = Add_Sprite(this, "RV_Side_Panel.png", {968, 99}, Item_Scale);
-    Heartbeat_Tool = Add_Sprite(this, "PSV_heartbeat_Thumb.png", {866, 136}, Item_Scale);
-    Tweezers_Tool = Add_Sprite(this, "RV_bugstool_Thumb.png", {882, 119}, Item_Scale);
+    Side_Panel = Add_Sprite(this, "RV_Side_Panel.png", Park_Right({968, 99}), Item_Scale);
+    Heartbeat_Tool = Add_Sprite(this, "PSV_heartbeat_Thumb.png", Park_Right({866, 136}), Item_Scale);
+    Tweezers_Tool = Add_Sprite(this, "RV_bugstool_Thumb.png", Park_Right({882, 119}), Item_Scale);
     for (int k = 1; k <= 3; ++k) {
-        Tray_Splinter[k] = Add_Sprite(this, "PSV_WoodStucks.png", kTraySplinterAt[k], Item_Scale);
+        Tray_Splinter[k] = Add_Sprite(this, "PSV_WoodStucks.png", Park_Right(kTraySplinterAt[k]), Item_Scale);
         Tray_Splinter[k]->setVisible(false);
     }
-    Cream_Tool = Add_Sprite(this, "PSV_cream_Thumb.png", {873, 131}, Item_Scale);
-    Bandage_Tool = Add_Sprite(this, "PSV_bandage_Thumb.png", {872, 113}, Item_Scale);
-    Ice_Tool = Add_Sprite(this, "PSV_Icecube_Thumb.png", {866, 144}, Item_Scale);
-    Injection_Tool = Add_Sprite(this, "PSV_injection_Thumb.png", {878, 99}, Item_Scale);
-    Bone_Tool = Add_Sprite(this, "PSV_Bone_Thumb.png", {883, 113}, Item_Scale);
-    BonePlate_Tool = Add_Sprite(this, "PSV_Plate_Thumb.png", {877, 124}, Item_Scale);
-    for (int k = 1; k <= 4; ++k) Screw_Tool[k] = Add_Sprite(this, "PSV_XP_Screw_Thumb.png", kScrewToolAt[k], 0.55f);
-    Screwdriver_Tool = Add_Sprite(this, "PSV_Screwdriver_Thumb.png", {872, 112}, Item_Scale);
-    Cloth_Tool = Add_Sprite(this, "PSV_SerCloth_1.png", {890, 77}, Item_Scale);
+    Cream_Tool = Add_Sprite(this, "PSV_cream_Thumb.png", Park_Right({873, 131}), Item_Scale);
+    Bandage_Tool = Add_Sprite(this, "PSV_bandage_Thumb.png", Park_Right({872, 113}), Item_Scale);
+    Ice_Tool = Add_Sprite(this, "PSV_Icecube_Thumb.png", Park_Right({866, 144}), Item_Scale);
+    Injection_Tool = Add_Sprite(this, "PSV_injection_Thumb.png", Park_Right({878, 99}), Item_Scale);
+    Bone_Tool = Add_Sprite(this, "PSV_Bone_Thumb.png", Park_Right({883, 113}), Item_Scale);
+    BonePlate_Tool = Add_Sprite(this, "PSV_Plate_Thumb.png", Park_Right({877, 124}), Item_Scale);
+    for (int k = 1; k <= 4; ++k) Screw_Tool[k] = Add_Sprite(this, "PSV_XP_Screw_Thumb.png", Park_Right(kScrewToolAt[k]), 0.55f);
+    Screwdriver_Tool = Add_Sprite(this, "PSV_Screwdriver_Thumb.png", Park_Right({872, 112}), Item_Scale);
+    Cloth_Tool = Add_Sprite(this, "PSV_SerCloth_1.png", Park_Right({890, 77}), Item_Scale);
     Cloth_Tool->setRotation(95);
 }
 
@@ -178,12 +178,12 @@ void PuppySurgery_View::Enter_All_Slot_Maintain() { ::Enter_All_Slot_Maintain(Pu
 
 // A tool slides in: after `delay`, optionally "Tool_Exit.mp3" and show, then a 0.7 s back-out move.
 void PuppySurgery_View::Slide_In(Node* node, float delay, float dx, bool callAndShow) {
-    Slide_Node(node, {delay, {dx, 0}, kSlideSeconds, Ease::Back_Out, callAndShow, callAndShow});
+    Slide_Node(node, {delay, {Off_Screen(dx), 0}, kSlideSeconds, Ease::Back_Out, callAndShow, callAndShow});
 }
 
 // A tool slides out: after `delay`, optionally "Tool_Exit.mp3", optionally show, then a back-in move.
 void PuppySurgery_View::Slide_Out(Node* node, float delay, float dx, bool sound, bool show) {
-    Slide_Node(node, {delay, {dx, 0}, kSlideSeconds, Ease::Back_In, sound, show});
+    Slide_Node(node, {delay, {Off_Screen(dx), 0}, kSlideSeconds, Ease::Back_In, sound, show});
 }
 
 void PuppySurgery_View::Step_Script(int old) {
@@ -271,7 +271,7 @@ void PuppySurgery_View::Step_Script(int old) {
             Xray_Light->setTexture("PSV_Xray_red.png");
             Xray_Image->setTexture("PSV_Xray_bone2.png");
             Xray_Image->setOpacity(0);
-            Xray_Machine->setPosition(kXrayMachineAt);
+            Xray_Machine->setPosition(Park_Left(kXrayMachineAt));
             Slide_Out(Side_Panel, 0.5f, kSlide, false, false);
             Slide_Out(Screwdriver_Tool, 0.5f, kSlide, true, false);
             After(1.5f, "Close_XrayPopup", &PuppySurgery_View::Close_XrayPopup);

@@ -240,7 +240,7 @@ void Rescue_View::Build_Trash_And_Bin() {
         addChild(Trash_Sprite[i]);
     }
     Bin_Back = Sprite::create("RV_Dustbin_Back.png");
-    Bin_Back->setPosition(-368, 155);
+    Bin_Back->setPosition(Park_Left({-368, 155}));
     Bin_Back->setScale(Item_Scale);
     addChild(Bin_Back);
     for (int i = 1; i <= 7; ++i) {
@@ -257,7 +257,7 @@ void Rescue_View::Build_Trash_And_Bin() {
 
 void Rescue_View::Build_Bowls() {
     Food_Bowl = Sprite::create("RV_Use_Food_bowl.png");
-    Food_Bowl->setPosition(-312, 196);
+    Food_Bowl->setPosition(Park_Left({-312, 196}));
     Food_Bowl->setScale(Item_Scale);
     addChild(Food_Bowl);
     Bowl_Food = Sprite::create("RV_Food_Anim_1.png");
@@ -266,7 +266,7 @@ void Rescue_View::Build_Bowls() {
     Food_Bowl->addChild(Bowl_Food);
 
     Water_Bowl = Sprite::create("RV_Use_Food_bowl.png");
-    Water_Bowl->setPosition(-312, 196);
+    Water_Bowl->setPosition(Park_Left({-312, 196}));
     Water_Bowl->setScale(Item_Scale);
     addChild(Water_Bowl);
     Bowl_Water = Sprite::create();
@@ -277,14 +277,14 @@ void Rescue_View::Build_Bowls() {
 
 void Rescue_View::Build_Tools() {
     Side_Panel = Sprite::create("RV_Side_Panel.png");
-    Side_Panel->setPosition(968, 99);
+    Side_Panel->setPosition(Park_Right({968, 99}));
     Side_Panel->setScale(Item_Scale);
     addChild(Side_Panel);
     for (const Tool_Place& row : kTools) {
         if (!row.member) {
             for (int i = 1; i <= 2; ++i) {
                 Panel_Bug[i] = Sprite::create("RV_EP_Bug_1.png");
-                Panel_Bug[i]->setPosition(kPanelBugs[i - 1]);
+                Panel_Bug[i]->setPosition(Park_Right(kPanelBugs[i - 1]));
                 Panel_Bug[i]->setScale(Item_Scale - 0.3f);
                 Panel_Bug[i]->setVisible(false);
                 addChild(Panel_Bug[i]);
@@ -292,7 +292,7 @@ void Rescue_View::Build_Tools() {
             continue;
         }
         Sprite* tool = Sprite::create(row.image);
-        tool->setPosition(row.place);
+        tool->setPosition(Park_Right(row.place));
         tool->setScale(Item_Scale);
         tool->setTag(-1);
         addChild(tool);
@@ -355,13 +355,13 @@ void Rescue_View::Put_Puppy_Back() {
 
 // Tools and the side panel move 500 units in 0.7 s with back-out easing both ways; a tool plays
 // "Tool_Exit.mp3" and shows as it starts.
-void Rescue_View::Slide_In(Sprite* tool, float delay) { Slide_Node(tool, {delay, {-500, 0}, 0.7f, Ease::Back_Out, true, true}); }
+void Rescue_View::Slide_In(Sprite* tool, float delay) { Slide_Node(tool, {delay, Off_Screen({-500, 0}), 0.7f, Ease::Back_Out, true, true}); }
 
-void Rescue_View::Slide_Out(Sprite* tool, float delay) { Slide_Node(tool, {delay, {500, 0}, 0.7f, Ease::Back_Out, true, true}); }
+void Rescue_View::Slide_Out(Sprite* tool, float delay) { Slide_Node(tool, {delay, Off_Screen({500, 0}), 0.7f, Ease::Back_Out, true, true}); }
 
-void Rescue_View::Panel_In(float delay) { Slide_Node(Side_Panel, {delay, {-500, 0}, 0.7f, Ease::Back_Out}); }
+void Rescue_View::Panel_In(float delay) { Slide_Node(Side_Panel, {delay, Off_Screen({-500, 0}), 0.7f, Ease::Back_Out}); }
 
-void Rescue_View::Panel_Out(float delay) { Slide_Node(Side_Panel, {delay, {500, 0}, 0.7f, Ease::Back_Out}); }
+void Rescue_View::Panel_Out(float delay) { Slide_Node(Side_Panel, {delay, Off_Screen({500, 0}), 0.7f, Ease::Back_Out}); }
 
 void Rescue_View::Prepare_Second_Paw() {
     static const Vec2 kNailPieces[] = {{238, 468}, {332, 459}, {435, 455}};
@@ -392,11 +392,11 @@ void Rescue_View::Step_Script(int old) {
             break;
         case Step_Bucket:
             for (int i = 1; i <= 7; ++i) Scale_In_out(Trash_Sprite[i], 0.24f * i, -1);
-            Slide_Node(Bin_Back, {0, {500, 0}, 0.5f, Ease::Back_Out, true, true});
+            Slide_Node(Bin_Back, {0, Off_Screen({500, 0}), 0.5f, Ease::Back_Out, true, true});
             After(1, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
         case Step_Trash:
-            Slide_Node(Bin_Back, {1, {-500, 0}, 0.8f, Ease::None, true, false, true});
+            Slide_Node(Bin_Back, {1, Off_Screen({-500, 0}), 0.8f, Ease::None, true, false, true});
             After(2, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
         case Step_Bin_Leaves:
@@ -421,8 +421,8 @@ void Rescue_View::Step_Script(int old) {
             Commom_Tool_Done(Cotton_Tool, Bandage_Tool);
             break;
         case Step_Bandages:
-            Slide_Node(Side_Panel, {0, {500, 0}, 0.7f, Ease::None});
-            Slide_Node(Bandage_Tool, {0, {500, 0}, 0.7f, Ease::None, true, true});
+            Slide_Node(Side_Panel, {0, Off_Screen({500, 0}), 0.7f, Ease::None});
+            Slide_Node(Bandage_Tool, {0, Off_Screen({500, 0}), 0.7f, Ease::None, true, true});
             After(0.71f, Key_Open_Clock, &Rescue_View::Open_ClockPopup);
             break;
         case Step_Bandages_Off:
@@ -443,7 +443,7 @@ void Rescue_View::Step_Script(int old) {
         case Step_Skin_Cutter:
             AudioPlayer::shared().playEffect("Tool_Exit.mp3");
             Panel_Out(0.3f);
-            Slide_Node(Skin_Tool, {0.3f, {500, 0}, 0.7f, Ease::Back_Out, false, true});
+            Slide_Node(Skin_Tool, {0.3f, Off_Screen({500, 0}), 0.7f, Ease::Back_Out, false, true});
             After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
         case Step_Paw_Tools_Leave:
@@ -462,13 +462,13 @@ void Rescue_View::Step_Script(int old) {
             break;
         case Step_Ear:
             Panel_In(0.3f);
-            for (int i = 1; i <= 2; ++i) Slide_Node(Panel_Bug[i], {0.3f, {-500, 0}, 0.7f, Ease::Back_Out});
+            for (int i = 1; i <= 2; ++i) Slide_Node(Panel_Bug[i], {0.3f, Off_Screen({-500, 0}), 0.7f, Ease::Back_Out});
             Slide_In(Bug_Tool, 0.3f);
             After(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);
             break;
         case Step_Tweezers:
             Panel_Out(0.3f);
-            for (int i = 1; i <= 2; ++i) Slide_Node(Panel_Bug[i], {0.3f, {500, 0}, 0.7f, Ease::Back_Out});
+            for (int i = 1; i <= 2; ++i) Slide_Node(Panel_Bug[i], {0.3f, Off_Screen({500, 0}), 0.7f, Ease::Back_Out});
             Slide_Out(Bug_Tool, 0.3f);
             After(1.5f, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
             break;
@@ -496,7 +496,7 @@ void Rescue_View::Step_Script(int old) {
             Commom_Tool_Done(Tissue_Tool, Thermometer_Tool);
             break;
         case Step_Thermometer:
-            Slide_Node(Food_Bowl, {1.3f, {500, 0}, 0.7f, Ease::Back_Out});
+            Slide_Node(Food_Bowl, {1.3f, Off_Screen({500, 0}), 0.7f, Ease::Back_Out});
             Commom_Tool_Done(Thermometer_Tool, Food_Tool);
             break;
         case Step_Food:
@@ -505,7 +505,7 @@ void Rescue_View::Step_Script(int old) {
             After(1.5f, Key_Food_Eat, &Rescue_View::Food_Eat_Action);
             break;
         case Step_Eating:
-            Slide_Node(Water_Bowl, {1.3f, {500, 0}, 0.7f, Ease::Back_Out});
+            Slide_Node(Water_Bowl, {1.3f, Off_Screen({500, 0}), 0.7f, Ease::Back_Out});
             Panel_In(0);
             Slide_In(Jug_Tool, 0);
             After(1.5f, Key_Tool_Indication, &Level_View::Tool_Indication);

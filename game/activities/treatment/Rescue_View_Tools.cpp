@@ -445,7 +445,7 @@ void Rescue_View::Food_Eat_Action() {
         DelayTime::create(0.7f), CallFunc::create([bowl] { bowl->setTexture("RV_Food_Anim_1.png"); }),
         DelayTime::create(0.7f), Hide::create(), nullptr));
     Food_Bowl->runAction(Sequence::create(DelayTime::create(0.2f), MoveTo::create(0.2f, Vec2(264, 400)),
-                                          DelayTime::create(1.8f), MoveBy::create(0.5f, Vec2(-500, 0)),
+                                          DelayTime::create(1.8f), MoveBy::create(0.5f, Off_Screen(Vec2(-500, 0))),
                                           CallFunc::create([this] {
                                               Play_Normal_Animation();
                                               After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
@@ -498,7 +498,7 @@ void Rescue_View::WaterDrink_Action() {
         MoveBy::create(0.15f, Vec2(0, 40)),
         CallFunc::create([this] { Loop_Sound_ID = AudioPlayer::shared().playEffect("Drink_SFX.mp3", true); }),
         DelayTime::create(3), CallFunc::create([this] { AudioPlayer::shared().stopEffect(Loop_Sound_ID); }),
-        MoveBy::create(0.5f, Vec2(-500, 0)), CallFunc::create([this] {
+        MoveBy::create(0.5f, Off_Screen(Vec2(-500, 0))), CallFunc::create([this] {
             Tail_Hair->runAction(FadeIn::create(0.24f));
             Play_Normal_Animation();
             After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);

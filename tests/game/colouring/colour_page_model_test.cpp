@@ -6,7 +6,7 @@
 #include "engine/files.h"
 #include "engine/random.h"
 #include "engine/testing/recording_audio.h"
-#include "game/colouring/ColorPage_Model.h"
+#include "game/colouring/page/ColorPage_Model.h"
 
 using colour_page::Model;
 using cp_standin::Page_Picture;

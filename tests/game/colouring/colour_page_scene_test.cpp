@@ -5,7 +5,7 @@
 #include "engine/drawnode.h"
 #include "engine/sprite.h"
 #include "game/colouring/ColorPage_Standin.h"
-#include "game/colouring/ColorPage_View.h"
+#include "game/colouring/page/ColorPage_View.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
 #include "game/screens/screen_fixture.h"

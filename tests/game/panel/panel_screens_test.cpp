@@ -1,7 +1,7 @@
 // The panel inside the real screens and activities, as the registry builds them.
 #include "game/screens/MainScreen.h"
 #include "game/shell/PuppySkeleton.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
 #include "panel_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/colouring/ColorPage_Order.h"
 #include "game/screens/LevelScreen.h"
 #include "game/shell/FIR_CONFIG.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
 
 namespace {
 

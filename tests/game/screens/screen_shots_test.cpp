@@ -12,7 +12,7 @@
 #include "game/screens/MainScreen.h"
 #include "game/shell/FIR_CONFIG.h"
 #include "game/shell/Launch.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/shell/Scene_Catalogue.h"
 
 namespace {
 

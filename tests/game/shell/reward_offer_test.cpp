@@ -185,7 +185,6 @@ namespace {
 // A scene layer that runs the character screen's offer: every frame, until the reward.
 class Offer_Layer : public snug::Layer {
 public:
-    SNUG_CREATE_FUNC(Offer_Layer);
     Node_Poll_Timer timer{this};
     Reward_Offer offer{timer};
     int rewards = 0;
@@ -194,7 +193,7 @@ public:
 TEST_F(RewardOfferTest, OnEngineTimersThePollRunsEachFrameUntilTheReward) {
     snug::testing::TestEngine engine;
     auto* scene = snug::Scene::create();
-    auto* layer = Offer_Layer::create();
+    auto* layer = snug::createNode<Offer_Layer>();
     scene->addChild(layer);
     engine.runScene(scene);
     ASSERT_TRUE(host->setAnswerJson("getreward", R"(["", "0", "", "0", "", "0", "", "7"])"));
@@ -212,7 +211,7 @@ TEST_F(RewardOfferTest, OnEngineTimersThePollRunsEachFrameUntilTheReward) {
 TEST_F(RewardOfferTest, LeavingTheSceneEndsThePoll) {
     snug::testing::TestEngine engine;
     auto* scene = snug::Scene::create();
-    auto* layer = Offer_Layer::create();
+    auto* layer = snug::createNode<Offer_Layer>();
     scene->addChild(layer);
     engine.runScene(scene);
     host->setText("getreward", "0");

@@ -34,7 +34,7 @@ public:
     void Hum() { Loop_Sound_ID = snug::AudioPlayer::shared().playEffect("Spray.mp3", true); }
     void Drop() {
         if (!target.containsPoint(Touch_Pos)) return;
-        Reset_Began();
+        Tool_End();
         Next_Step(1);
     }
     void Zoom() { zoomed = true; }

@@ -11,9 +11,11 @@
 #include "engine/label.h"
 #include "engine/progress.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "game/activities/treatment/PuppySurgery_Data.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/panel/Hand_Indication.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/panel/Setting_Panel.h"
+#include "game/shell/Scene_Catalogue.h"
 #include "tests/game/activities/common/activity_fixture.h"
 
 using snug::Rect;
@@ -346,8 +348,9 @@ TEST_F(PuppySurgeryTest, ScrewdriverIsUsedUpOnceAllScrewsAreTight) {
     engine.advance(0.9);
     ASSERT_EQ(view->Step_CNT, 15);
     ASSERT_TRUE(view->Screwdriver_Tool->isVisible());
-    engine.tap(view->Screwdriver_Tool->getBoundingBox().getCenter());
+    Pick(view->Screwdriver_Tool);
     EXPECT_FALSE(view->IS_Tool_Hold);
+    Up();
     Wait_For_Step(17, 20);
 }
 
@@ -418,4 +421,28 @@ TEST_F(PuppySurgeryTest, WaitingClockTicksForOneTurnThenLeadsToTheBandageRemoval
     EXPECT_EQ(view->Clock.black->getOpacity(), 0);
     EXPECT_EQ(view->Step_CNT, 19);
     Wait_For_Step(20);
+}
+
+// A touch the system takes away while the ice cube rubs: the cube goes back, its loop stops, the
+// corner buttons return and the zoom on the swelling is undone.
+TEST_F(PuppySurgeryTest, ACancelledDragPutsTheIceBackAndUndoesTheZoom) {
+    Start();
+    Play_Until(kIceIndex);
+    ASSERT_FALSE(HasFatalFailure());
+    Wait_For_Step(7);
+    Pick(view->Ice_Tool);
+    engine.advance(0.3);
+    ASSERT_FLOAT_EQ(view->Puppy_Skeleton->getScale(), 1.3f);
+    Move({100, 900});  // away from the swelling: the bar stays where it is
+    ASSERT_TRUE(view->IS_Tool_Hold);
+    engine.touchCancel(finger);
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    EXPECT_TRUE(audio->loopsPlaying().empty());
+    EXPECT_TRUE(view->STN->Setting_Btn->isVisible());
+    engine.advance(0.3);
+    EXPECT_FLOAT_EQ(view->Puppy_Skeleton->getScale(), 0.93f);
+    EXPECT_EQ(view->Puppy_Skeleton->getPosition(), surgery::kPuppyAt);
+    EXPECT_EQ(view->Step_CNT, 7);
+    engine.advance(1.0);
+    EXPECT_EQ(Ice(), 52);
 }

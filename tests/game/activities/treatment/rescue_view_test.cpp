@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/label.h"
+#include "engine/particle.h"
 #include "engine/progress.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "game/activities/treatment/Rescue_View.h"
@@ -373,4 +374,45 @@ TEST_F(RescueTest, TheTrashHintPointsAtTheFirstPieceStillLying) {
     EXPECT_NEAR(arrow.x, want.x, 0.5f);
     EXPECT_NEAR(arrow.y, want.y, 11.0f);  // the arrow bobs 10 units
     EXPECT_TRUE(view->Hand->Arrow->isVisible());
+}
+
+// The ear drop's tag tells nothing about a drop already given, so only the step-done guard keeps
+// it from being picked again between its fly-back and the step change.
+TEST_F(RescueTest, TheEarDropCannotBePickedAgainBeforeTheStepChanges) {
+    Open();
+    Play_Until(19);
+    Pick(view->Ear_Drop_Tool);
+    Drop_At(view->Carry_Sprite, Mid(Rect(208, 514, 208, 300)), Strip_Point);
+    ASSERT_EQ(view->Ear_Drop_Sprite->getTag(), 1);
+    // The drop falls, the dropper flies back and shows in its place while the step is still 19.
+    ASSERT_TRUE(engine.runUntil([this] { return view->Ear_Drop_Tool->isVisible() && Idle(); }, 3));
+    ASSERT_EQ(view->Step_CNT, Rescue_View::Step_Ear_Drop);
+    Pick(view->Ear_Drop_Tool);
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    Up();
+    Wait_For_Step(Rescue_View::Step_Tissue);
+    EXPECT_FALSE(view->Carry_Sprite->isVisible());
+}
+
+// A touch the system takes away mid-drag (the game going to the background) sends the tool back:
+// its loop stops, the corner buttons return and the spray's particles stop.
+TEST_F(RescueTest, ACancelledDragSendsTheFreshenerBack) {
+    Open();
+    Play_Until(3);
+    Pick(view->Freshener_Tool);
+    Move(Vec2(320, 600));
+    Move(Vec2(330, 600));
+    ASSERT_TRUE(view->IS_Tool_Hold);
+    ASSERT_FALSE(audio->loopsPlaying().empty());
+    engine.background();
+    engine.foreground();
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    EXPECT_TRUE(audio->loopsPlaying().empty());
+    EXPECT_TRUE(view->STN->Setting_Btn->isVisible());
+    EXPECT_EQ(view->Spray_Particle->getNumberOfRunningActions(), 0u);
+    engine.advance(1.0);
+    EXPECT_TRUE(view->Freshener_Tool->isVisible());
+    // The freshener can be picked again and finishes the step.
+    Rub_Until_Done(view->Freshener_Tool, [] { return Vec2(320, 600); }, Strip_Point);
+    Wait_For_Step(4);
 }

@@ -1,4 +1,5 @@
-#include "game/shell/SceneRegistry.h"
+// The rows of the scene catalogue: the one place that knows every screen and activity.
+#include "game/shell/Scene_Catalogue.h"
 
 #include <array>
 
@@ -6,7 +7,7 @@
 #include "engine/node.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
-#include "game/colouring/ColorPage_View.h"
+#include "game/colouring/page/ColorPage_View.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"

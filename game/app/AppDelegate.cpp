@@ -1,4 +1,4 @@
-#include "game/shell/AppDelegate.h"
+#include "game/app/AppDelegate.h"
 
 #include "game/shell/DeepLink.h"
 

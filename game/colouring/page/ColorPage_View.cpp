@@ -1,4 +1,4 @@
-#include "game/colouring/ColorPage_View.h"
+#include "game/colouring/page/ColorPage_View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/spritebatch.h"
-#include "game/colouring/ColorPage_Push_Placeholder.h"
+#include "game/colouring/page/ColorPage_Push_Placeholder.h"
 #include "game/colouring/ColorPage_Standin.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Hand_Indication.h"

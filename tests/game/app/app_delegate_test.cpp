@@ -4,7 +4,7 @@
 #include "engine/sprite.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/MainScreen.h"
-#include "game/shell/AppDelegate.h"
+#include "game/app/AppDelegate.h"
 
 namespace {
 

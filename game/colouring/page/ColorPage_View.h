@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/node.h"
-#include "game/colouring/ColorPage_Model.h"
+#include "game/colouring/page/ColorPage_Model.h"
 
 class Hand_Indication;
 class Setting_Panel;

@@ -1,4 +1,4 @@
-#include "game/colouring/ColorPage_Model.h"
+#include "game/colouring/page/ColorPage_Model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/LevelScreen.h"
-#include "game/shell/AppDelegate.h"
-#include "game/shell/SceneRegistry.h"
+#include "game/app/AppDelegate.h"
+#include "game/shell/Scene_Catalogue.h"
 
 namespace {
 

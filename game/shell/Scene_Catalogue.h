@@ -1,8 +1,13 @@
-// One list of every scene a level number opens: level -> scene name -> factory. The level screen's
-// dispatch, the panel's navigation (replay, next, OK, exit list, home) and the tests all read it, so
-// a level opens the same scene from everywhere. Levels whose activity is not built yet open a small
-// placeholder scene that shows the level's number and a way back to the level screen; building an
-// activity means replacing its row's factory.
+// How a scene opens another one by its level number without including it. One list of every scene
+// a level number opens: level -> scene name -> factory. The level screen's dispatch, the panel's
+// navigation (replay, next, OK, exit list, home) and the tests all read it, so a level opens the
+// same scene from everywhere. Levels whose activity is not built yet open a small placeholder scene
+// that shows the level's number and a way back to the level screen; building an activity means
+// replacing its row's factory.
+//
+// The rows themselves belong to the application (game/app/SceneRegistry.cpp), the one folder that
+// includes every screen and activity; the scenes see only these declarations, so no scene folder
+// includes one that includes it back.
 #pragma once
 
 #include <span>

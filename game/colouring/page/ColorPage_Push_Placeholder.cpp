@@ -1,4 +1,4 @@
-#include "game/colouring/ColorPage_Push_Placeholder.h"
+#include "game/colouring/page/ColorPage_Push_Placeholder.h"
 
 #include <string>
 

@@ -1,0 +1,76 @@
+#include "app/frames_report.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "engine/backend/backend.h"
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace snug::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken while the program's statics are made, before main() runs: start-up costs count.
+const Clock::time_point kProgramStart = Clock::now();
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long total = 0, resident = 0;
+    if (!(statm >> total >> resident)) return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+std::unique_ptr<FramesReport> FramesReport::open(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        log("runner: cannot write frames report '%s'", path.c_str());
+        return nullptr;
+    }
+    std::fputs("frame,scene,update_cpu_ms,draw_cpu_ms,frame_ms,image_wait_ms,rss_mb,elapsed_ms\n", f);
+    return std::unique_ptr<FramesReport>(new FramesReport(f));
+}
+
+FramesReport::~FramesReport() { std::fclose(file_); }
+
+void FramesReport::runFrame(Director& director, Backend& backend, double dt) {
+    const Clock::time_point wall0 = Clock::now();
+    const double cpu0 = threadCpuSeconds();
+    director.mainLoop(dt);
+    const double cpu1 = threadCpuSeconds();
+    double imageWait = 0;
+    if (backend.isOpen()) {
+        // Drawing never changes state, so drawing right after the frame shows what its draw phase
+        // would have shown.
+        list_.clear();
+        director.buildDrawList(list_);
+        backend.render(list_);
+        imageWait = backend.takeImageWaitSeconds();
+    }
+    const double cpu2 = threadCpuSeconds();
+    if (backend.isOpen()) backend.finish();
+    const double frame = secondsSince(wall0);
+    Scene* scene = director.getRunningScene();
+    const std::string name = scene ? scene->traceName() : std::string("-");
+    std::fprintf(file_, "%llu,%s,%.4f,%.4f,%.4f,%.4f,%.1f,%.1f\n",
+                 static_cast<unsigned long long>(director.getTotalFrames()), name.c_str(), (cpu1 - cpu0) * 1e3,
+                 (cpu2 - cpu1) * 1e3, frame * 1e3, imageWait * 1e3, residentMegabytes(),
+                 secondsSince(kProgramStart) * 1e3);
+}
+
+}  // namespace snug::app

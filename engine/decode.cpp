@@ -1,0 +1,269 @@
+#include "engine/decode.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "engine/texture.h"
+
+namespace snug::decode {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Job {
+    uint64_t id = 0;
+    uint64_t version = 0;
+    bool smooth = true;
+    std::string path;
+};
+
+// Shared between the main thread and the worker; every field under `mutex`.
+struct State {
+    std::mutex mutex;
+    std::condition_variable wake;  // work queued, or stop
+    std::condition_variable done;  // a decode finished
+    ImageDecoder decoder = nullptr;
+    bool ahead = false;
+    int limitWidth = kTextureLimitWidth;
+    int limitHeight = kTextureLimitHeight;
+    std::deque<Job> queue;
+    Job working;                                  // id 0 when idle
+    bool workingForgotten = false;                // its texture went while it was decoded
+    std::map<uint64_t, std::optional<ReadyImage>> ready;  // nothing: the file would not decode
+    std::deque<uint64_t> readyOrder;
+    std::thread worker;
+    bool stop = false;
+
+    ~State() { stopWorker(); }
+
+    void stopWorker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (worker.joinable()) worker.join();
+        std::lock_guard lock(mutex);
+        stop = false;
+    }
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::optional<DecodedImage> decodeNow(ImageDecoder decoder, const std::string& path) {
+    DecodedImage image;
+    if (!decoder || !decoder(path, image) || image.width <= 0 || image.height <= 0) return std::nullopt;
+    image.rgba.resize(size_t(image.width) * size_t(image.height) * 4, 0);
+    fitToLimit(image);
+    return image;
+}
+
+void workerLoop() {
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        s.wake.wait(lock, [&] { return s.stop || !s.queue.empty(); });
+        if (s.stop) return;
+        s.working = std::move(s.queue.front());
+        s.queue.pop_front();
+        s.workingForgotten = false;
+        const Job job = s.working;
+        const ImageDecoder decoder = s.decoder;
+        lock.unlock();
+        std::optional<DecodedImage> image = decodeNow(decoder, job.path);
+        lock.lock();
+        if (!s.workingForgotten) {
+            std::optional<ReadyImage> result;
+            if (image) result = ReadyImage{job.id, job.version, job.smooth, std::move(*image)};
+            s.ready[job.id] = std::move(result);
+            s.readyOrder.push_back(job.id);
+        }
+        s.working = Job{};
+        s.done.notify_all();
+    }
+}
+
+bool exceeds(int have, int limit) { return limit > 0 && have > limit; }
+
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
+}  // namespace
+
+void setDecoder(ImageDecoder decoder, bool ahead) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.decoder = decoder;
+    s.ahead = decoder && ahead;
+}
+
+bool decodesAhead() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.ahead;
+}
+
+void setSizeLimit(int width, int height) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.limitWidth = width;
+    s.limitHeight = height;
+}
+
+void request(const Texture& texture) {
+    if (texture.kind() != TextureKind::File) return;
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.ahead) return;
+        const uint64_t id = texture.id();
+        if (s.working.id == id || s.ready.count(id) ||
+            std::any_of(s.queue.begin(), s.queue.end(), [id](const Job& j) { return j.id == id; }))
+            return;
+        s.queue.push_back(Job{id, texture.version(), texture.isSmooth(), texture.path()});
+        if (!s.worker.joinable()) s.worker = std::thread(workerLoop);
+    }
+    s.wake.notify_one();
+}
+
+std::optional<DecodedImage> take(const Texture& texture, double& waitedSeconds) {
+    State& s = state();
+    const uint64_t id = texture.id();
+    const Clock::time_point start = Clock::now();
+    auto waited = [&] { waitedSeconds += std::chrono::duration<double>(Clock::now() - start).count(); };
+    ImageDecoder decoder = nullptr;
+    {
+        std::unique_lock lock(s.mutex);
+        // Decoding it right now: wait for that one image.
+        const bool inHand = s.working.id == id;
+        if (inHand) s.done.wait(lock, [&] { return s.working.id != id; });
+        if (auto it = s.ready.find(id); it != s.ready.end()) {
+            std::optional<ReadyImage> result = std::move(it->second);
+            s.ready.erase(it);
+            std::erase(s.readyOrder, id);
+            if (inHand) waited();
+            if (!result) return std::nullopt;
+            return std::move(result->image);
+        }
+        std::erase_if(s.queue, [id](const Job& j) { return j.id == id; });
+        decoder = s.decoder;
+    }
+    std::optional<DecodedImage> image = decodeNow(decoder, texture.path());
+    waited();
+    return image;
+}
+
+std::optional<ReadyImage> takeNextReady() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    while (!s.readyOrder.empty()) {
+        const uint64_t id = s.readyOrder.front();
+        s.readyOrder.pop_front();
+        auto it = s.ready.find(id);
+        if (it == s.ready.end()) continue;
+        std::optional<ReadyImage> result = std::move(it->second);
+        s.ready.erase(it);
+        if (result) return result;
+        // An undecodable file: its first draw decodes it again and reports it.
+    }
+    return std::nullopt;
+}
+
+void forget(uint64_t id) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.queue, [id](const Job& j) { return j.id == id; });
+    if (s.ready.erase(id)) std::erase(s.readyOrder, id);
+    if (s.working.id == id) s.workingForgotten = true;
+}
+
+bool isReady(uint64_t id) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = s.ready.find(id);
+    return it != s.ready.end() && it->second.has_value();
+}
+
+bool waitIdle(double maxSeconds) {
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    return s.done.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                           [&] { return s.queue.empty() && s.working.id == 0; });
+}
+
+void fitToLimit(DecodedImage& image) {
+    int limitW = 0, limitH = 0;
+    {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        limitW = s.limitWidth;
+        limitH = s.limitHeight;
+    }
+    const int w = image.width, h = image.height;
+    if (!exceeds(w, limitW) && !exceeds(h, limitH)) {
+        image.opaque = allOpaque(image.rgba);
+        return;
+    }
+    // One factor for both axes keeps the picture's shape.
+    double f = 1.0;
+    if (exceeds(w, limitW)) f = std::min(f, double(limitW) / w);
+    if (exceeds(h, limitH)) f = std::min(f, double(limitH) / h);
+    const int nw = std::max(1, int(w * f + 0.5)), nh = std::max(1, int(h * f + 0.5));
+    // Each stored pixel averages the block of image pixels it stands for.
+    auto spans = [](int from, int to) {
+        std::vector<int> edge(size_t(to) + 1);
+        for (int i = 0; i <= to; ++i) edge[size_t(i)] = int(int64_t(i) * from / to);
+        for (int i = 0; i < to; ++i) edge[size_t(i) + 1] = std::max(edge[size_t(i) + 1], edge[size_t(i)] + 1);
+        return edge;
+    };
+    const std::vector<int> xs = spans(w, nw), ys = spans(h, nh);
+    std::vector<uint8_t> out(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int sy = ys[size_t(y)]; sy < std::min(h, ys[size_t(y) + 1]); ++sy)
+                for (int sx = xs[size_t(x)]; sx < std::min(w, xs[size_t(x) + 1]); ++sx) {
+                    const uint8_t* p = image.rgba.data() + (size_t(sy) * size_t(w) + size_t(sx)) * 4;
+                    r += uint64_t(p[0]) * p[3];
+                    g += uint64_t(p[1]) * p[3];
+                    b += uint64_t(p[2]) * p[3];
+                    a += p[3];
+                    ++n;
+                }
+            uint8_t* d = out.data() + (size_t(y) * size_t(nw) + size_t(x)) * 4;
+            if (a > 0) {
+                d[0] = uint8_t((r + a / 2) / a);
+                d[1] = uint8_t((g + a / 2) / a);
+                d[2] = uint8_t((b + a / 2) / a);
+            }
+            d[3] = n ? uint8_t((a + n / 2) / n) : 0;
+        }
+    image.width = nw;
+    image.height = nh;
+    image.rgba = std::move(out);
+    image.opaque = allOpaque(image.rgba);
+}
+
+void reset() {
+    State& s = state();
+    s.stopWorker();
+    std::lock_guard lock(s.mutex);
+    s.queue.clear();
+    s.ready.clear();
+    s.readyOrder.clear();
+    s.working = Job{};
+}
+
+}  // namespace snug::decode

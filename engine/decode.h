@@ -1,0 +1,82 @@
+// Image pixels for drawing, decoded ahead of a scene's first frame on a worker thread.
+//
+// A file texture's pixels are needed only when it is first drawn. The texture cache asks for them
+// as soon as an image is loaded (a scene names its images while it is built, which is before its
+// fade starts), so the worker decodes them while the current scene still shows; the backend then
+// takes them on the main thread, uploading a few each frame. A texture wanted by a draw before its
+// pixels are ready is decoded at once (or waited for, when the worker has it in hand): that one
+// image, never the whole queue.
+//
+// Stored pixels are never larger than the texture can cover on the largest window the game
+// supports: a bigger image is scaled down here. The texture keeps its image size, so sprites, hit
+// tests and texture coordinates are unchanged.
+//
+// The decoder itself (PNG to RGBA) comes from the backend and must be safe to call on any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace snug {
+
+class Texture;
+
+// RGBA8 pixels, straight alpha, first row = top.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool opaque = false;  // every pixel has alpha 255
+};
+
+// Decodes a whole image file; false when it cannot. Called on the worker thread.
+using ImageDecoder = bool (*)(const std::string& path, DecodedImage& out);
+
+// The largest window the game supports, in pixels per axis (1536 wide on tablets, 2340 tall on
+// phones): no texture is stored with more pixels than that across or down.
+inline constexpr int kTextureLimitWidth = 1536;
+inline constexpr int kTextureLimitHeight = 2340;
+
+namespace decode {
+
+// Install the backend's decoder (nullptr: none; file textures then draw nothing). `ahead` turns
+// decoding on the worker on; without it pixels are decoded when first drawn.
+void setDecoder(ImageDecoder decoder, bool ahead);
+// Whether loads queue their decodes now.
+bool decodesAhead();
+// The stored size limit (tests make it small); the default is the largest supported window.
+void setSizeLimit(int width, int height);
+
+// Queue a file texture's decode (main thread; ignored without decoding ahead or when queued).
+void request(const Texture& texture);
+// The pixels of a file texture, decoded and sized for storing: taken from the worker's results,
+// waited for when the worker is decoding it now, else decoded on this thread. Nothing when the file
+// cannot be decoded (logged by the caller). `waitedSeconds` adds the time this took.
+std::optional<DecodedImage> take(const Texture& texture, double& waitedSeconds);
+// Pixels the worker has ready, with what the upload needs to know of their texture.
+struct ReadyImage {
+    uint64_t id = 0;
+    uint64_t version = 0;
+    bool smooth = true;
+    DecodedImage image;
+};
+// The oldest ready pixels (the backend uploads these ahead of their first draw), or nothing.
+std::optional<ReadyImage> takeNextReady();
+// A texture is gone: its queued decode or ready pixels are dropped.
+void forget(uint64_t id);
+// Tests: whether a texture's pixels are ready; block until the worker has nothing left (at most
+// `maxSeconds`; true when idle).
+bool isReady(uint64_t id);
+bool waitIdle(double maxSeconds);
+
+// Scale straight-alpha RGBA down to fit the stored size limit (colour weighted by coverage, so
+// edges keep their colour); images within it are left as they are.
+void fitToLimit(DecodedImage& image);
+
+// Drop every queued and ready image and stop the worker (part of the engine-wide reset).
+void reset();
+
+}  // namespace decode
+}  // namespace snug

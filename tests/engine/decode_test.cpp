@@ -1,0 +1,135 @@
+// Images decoded ahead of a scene's first frame, drawn when still decoding, and stored below their
+// image size: always the same picture, geometry and events.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/button.h"
+#include "engine/decode.h"
+#include "engine/sprite.h"
+#include "render_test_support.h"
+
+namespace snug::testing {
+namespace {
+
+class DecodeTest : public PixelTest {
+protected:
+    void TearDown() override {
+        decode::setSizeLimit(kTextureLimitWidth, kTextureLimitHeight);
+        PixelTest::TearDown();
+    }
+    Sprite* place(Scene* scene, const std::string& name, float x, float y) {
+        Sprite* s = Sprite::create(name);
+        s->setPosition(x, y);
+        scene->addChild(s);
+        return s;
+    }
+};
+
+TEST_F(DecodeTest, TheNextScenesImagesAreDecodedBeforeItsFirstFrameAndDrawnWithoutWaiting) {
+    writeSolid("red.png", 64, 64, {255, 0, 0, 255});
+    writeSolid("blue.png", 64, 64, {0, 0, 255, 255});
+    Scene* next = Scene::create();
+    Sprite* red = place(next, "red.png", 200, 500);
+    Sprite* blue = place(next, "blue.png", 400, 500);
+    engine_.director()->replaceSceneWithFade(next, 1.0f);
+    // Built and asked for; the worker has them before any frame shows the new scene.
+    ASSERT_TRUE(decode::waitIdle(10));
+    EXPECT_TRUE(decode::isReady(red->getTexture()->id()));
+    EXPECT_TRUE(decode::isReady(blue->getTexture()->id()));
+    backend_.takeImageWaitSeconds();
+    // The first frames still show the old scene; the ready images go up meanwhile.
+    engine_.step(2);
+    EXPECT_FALSE(decode::isReady(red->getTexture()->id()));
+    EXPECT_FALSE(decode::isReady(blue->getTexture()->id()));
+    engine_.advance(1.0);
+    EXPECT_FALSE(engine_.director()->isTransitionRunning());
+    drawFrame();
+    EXPECT_TRUE(near(at(200, 500), {255, 0, 0, 255})) << at(200, 500);
+    EXPECT_TRUE(near(at(400, 500), {0, 0, 255, 255})) << at(400, 500);
+    EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
+}
+
+// Takes its time over one file, as a large image on a slow machine would.
+std::atomic<int> gSlowDecodes{0};
+bool slowDecoder(const std::string& path, DecodedImage& out) {
+    if (path.find("slow") != std::string::npos) {
+        ++gSlowDecodes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    return backend::decodePngFile(path, out);
+}
+
+TEST_F(DecodeTest, AnImageStillDecodingWhenItsSceneStartsIsWaitedForAndDrawn) {
+    decode::setDecoder(&slowDecoder, true);
+    writeSolid("slow.png", 64, 64, {0, 255, 0, 255});
+    writeSolid("quick.png", 64, 64, {255, 255, 0, 255});
+    engine_.trace().reset();
+    Scene* next = Scene::create();
+    place(next, "slow.png", 200, 500);
+    place(next, "quick.png", 400, 500);
+    engine_.director()->replaceScene(next);  // plain: shown in the very next frame
+    backend_.takeImageWaitSeconds();
+    drawFrame();
+    EXPECT_EQ(engine_.runningScene(), next);
+    EXPECT_TRUE(near(at(200, 500), {0, 255, 0, 255})) << at(200, 500);
+    EXPECT_TRUE(near(at(400, 500), {255, 255, 0, 255})) << at(400, 500);
+    EXPECT_EQ(gSlowDecodes.load(), 1);  // decoded once, by whoever got to it first
+    EXPECT_GT(backend_.takeImageWaitSeconds(), 0.05);
+    EXPECT_EQ(engine_.trace().count("missing"), 0u);
+}
+
+TEST_F(DecodeTest, AnImageStoredBelowItsSizeKeepsContentSizeHitAreaAndPicture) {
+    decode::setSizeLimit(16, 16);
+    writeImage("wide.png", 64, 32, splitPixels(64, 32, {255, 0, 0, 255}, {0, 0, 255, 255}));
+    Sprite* s = place(scene_, "wide.png", 320, 568);
+    EXPECT_EQ(s->getContentSize(), Size(64, 32));
+    EXPECT_EQ(s->getBoundingBox(), Rect(288, 552, 64, 32));
+    drawFrame();
+    // Left half red, right half blue, over the whole 64x32 units.
+    EXPECT_TRUE(near(at(292, 560), {255, 0, 0, 255}, 24)) << at(292, 560);
+    EXPECT_TRUE(near(at(348, 576), {0, 0, 255, 255}, 24)) << at(348, 576);
+    EXPECT_TRUE(near(at(284, 568), {0, 0, 0, 255})) << at(284, 568);
+    EXPECT_TRUE(near(at(356, 568), {0, 0, 0, 255})) << at(356, 568);
+
+    // A button of the same image still takes a tap near its far corner.
+    auto* button = Button::create("wide.png");
+    button->setPosition(Vec2(320, 200));
+    scene_->addChild(button);
+    int ended = 0;
+    button->addTouchEventListener([&](Ref*, Widget::TouchEventType t) {
+        if (t == Widget::TouchEventType::ENDED) ++ended;
+    });
+    EXPECT_EQ(button->getContentSize(), Size(64, 32));
+    engine_.tap({349, 213});
+    engine_.tap({355, 200});  // just outside
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(DecodeFit, LargeImagesShrinkToTheLimitKeepingShapeAndEdgeColour) {
+    decode::setSizeLimit(100, 1000);
+    DecodedImage image;
+    image.width = 400;
+    image.height = 200;
+    image.rgba = splitPixels(400, 200, {255, 0, 0, 255}, {0, 255, 0, 0});  // right half transparent
+    decode::fitToLimit(image);
+    EXPECT_EQ(image.width, 100);
+    EXPECT_EQ(image.height, 50);
+    EXPECT_FALSE(image.opaque);
+    auto px = [&](int x, int y) { return image.rgba.data() + (size_t(y) * 100 + size_t(x)) * 4; };
+    EXPECT_EQ(px(10, 10)[0], 255);
+    EXPECT_EQ(px(10, 10)[3], 255);
+    EXPECT_EQ(px(90, 10)[3], 0);
+
+    DecodedImage small;
+    small.width = 50;
+    small.height = 50;
+    small.rgba = solidPixels(50, 50, {1, 2, 3, 255});
+    decode::fitToLimit(small);
+    EXPECT_EQ(small.width, 50);
+    EXPECT_TRUE(small.opaque);
+    decode::setSizeLimit(kTextureLimitWidth, kTextureLimitHeight);
+}
+
+}  // namespace
+}  // namespace snug::testing
