@@ -5,6 +5,7 @@
 
 #include "engine/audio.h"
 #include "engine/random.h"
+#include "game/colouring/ColorPage_Data.h"
 
 namespace colour_page {
 
@@ -18,7 +19,29 @@ constexpr float kDabTextureRadius = 23.5f;
 constexpr int kCell = 8;
 const Vec2 kPenParking{280, -470};
 
-Color4F Palette(int index) { return cp_standin::Palette_Colour(index); }
+const Vec2 kPageCentre{CP_Page_Centre.x, CP_Page_Centre.y};
+
+Color4F From(const CP_Colour& c) { return Color4F(c.r, c.g, c.b, c.a); }
+Vec2 From(const CP_Point& p) { return Vec2(static_cast<float>(p.x), static_cast<float>(p.y)); }
+CP_Point To(Vec2 p) { return CP_Point{p.x, p.y}; }
+Point_List From(const CP_Points& points) {
+    Point_List out;
+    out.reserve(points.size());
+    for (const CP_Point& p : points) out.push_back(From(p));
+    return out;
+}
+std::vector<Point_List> From(const std::vector<CP_Points>& lists) {
+    std::vector<Point_List> out;
+    for (const auto& list : lists) out.push_back(From(list));
+    return out;
+}
+std::vector<float> From(const std::vector<double>& values) { return std::vector<float>(values.begin(), values.end()); }
+
+const Color4F Ink = From(CP_Ink);
+const Color4F Guide_Grey = From(CP_Guide_Grey);
+const Color4F Hatch_Grey = From(CP_Hatch_Grey);
+
+Color4F Palette(int index) { return From(CP_Palette_Colour(index)); }
 
 float Colour_Distance(const Color4F& a, const Color4F& b) {
     const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -72,20 +95,19 @@ int Page_Score(const std::vector<ColRegion>& regions, const std::vector<int>& re
     return score == 0 ? 15 + static_cast<int>(snug::arc4Random() % 11) : score;
 }
 
-Model::Model(cp_standin::Page_Picture picture, float max_gap_height, Scene_Nodes nodes, int enter_count,
-             Effects* effects)
-    : nodes_(nodes), enter_count_(enter_count), gap_(max_gap_height), effects_(effects) {
-    Parts = std::move(picture.Parts);
-    Extra_Parts = std::move(picture.Extra_Parts);
-    Ref_Colours = std::move(picture.Ref_Colours);
-    Part_Triangles = std::move(picture.Part_Triangles);
-    Extra_Triangles = std::move(picture.Extra_Triangles);
-    Paths = std::move(picture.Paths);
-    Path_Order = std::move(picture.Path_Order);
-    Part_Min_X = std::move(picture.Part_Min_X);
-    Part_Max_X = std::move(picture.Part_Max_X);
-    Part_Min_Y = std::move(picture.Part_Min_Y);
-    Part_Max_Y = std::move(picture.Part_Max_Y);
+Model::Model(ColorPage_Geometry geometry, float max_gap_height, Scene_Nodes nodes, int enter_count, Effects* effects)
+    : Geo(std::move(geometry)), nodes_(nodes), enter_count_(enter_count), gap_(max_gap_height), effects_(effects) {
+    Parts = From(Geo.Parts);
+    Extra_Parts = From(Geo.Extra_Parts);
+    Ref_Colours = Geo.Ref_Colours;
+    Part_Triangles = From(Geo.Part_Triangles);
+    Extra_Triangles = From(Geo.Extra_Triangles);
+    for (const auto& path : Geo.Paths) Paths.push_back({From(path.Points), path.Progress, path.Count, path.Drawn});
+    Path_Order = Geo.Path_Order;
+    Part_Min_X = From(Geo.Part_Min_X);
+    Part_Max_X = From(Geo.Part_Max_X);
+    Part_Min_Y = From(Geo.Part_Min_Y);
+    Part_Max_Y = From(Geo.Part_Max_Y);
     Current_Path = Path_Order.empty() ? static_cast<int>(Paths.size()) : Path_Order[0];
     Pen_Rest = Pen_Pos = Pen_Prev = Vec2(285, -550 - gap_);
     DrawShape();
@@ -96,6 +118,17 @@ Model::Model(cp_standin::Page_Picture picture, float max_gap_height, Scene_Nodes
 Model::~Model() { StopColorSfx(); }
 
 int Model::Detail_Opacity() const { return static_cast<int>(std::floor(255 * std::clamp(Extras_Alpha, 0.0f, 1.0f))); }
+
+Vec2 Model::Root_Position() const { return kPageCentre - Camera_Centre * Root_Scale(); }
+
+bool Model::Inside(Vec2 p, int k) const {
+    return k >= 0 && k < static_cast<int>(Geo.Parts.size()) && Point_In_Polygon(To(p), Geo.Parts[k]);
+}
+
+float Model::Edge_Distance(Vec2 p, int k) const {
+    if (k < 0 || k >= static_cast<int>(Geo.Parts.size())) return 1e9f;
+    return static_cast<float>(Distance_To_Polygon(To(p), Geo.Parts[k]));
+}
 
 Vec2 Model::To_Page(Vec2 layer) const {
     float s = Root_Scale();
@@ -431,7 +464,7 @@ void Model::SetupSwatches() {
     if (!Valid_Region(Current_Region)) return;
     const auto& options = Regions[Current_Region].Options;
     for (size_t i = 0; i < 3 && i < options.size(); ++i)
-        Swatches.push_back({Vec2(Swatch_X[i], 87 - gap_), 64, options[i]});
+        Swatches.push_back({Vec2(CP_Swatch_X[i], 87 - gap_), 64, options[i]});
 }
 
 void Model::DrawSwatches() {
@@ -481,7 +514,7 @@ void Model::BuildColorGrid() {
     auto contains = [this](int k, Vec2 c) {
         // The box test only skips work: a point outside the part's box is never inside it.
         if (c.x < Part_Min_X[k] || c.x > Part_Max_X[k] || c.y < Part_Min_Y[k] || c.y > Part_Max_Y[k]) return false;
-        return cp_standin::Point_In_Polygon(c, Regions[k].Polygon);
+        return Inside(c, k);
     };
     const int regions = static_cast<int>(Regions.size());
     for (int i = 0; i < Grid_Rows; ++i)
@@ -494,7 +527,7 @@ void Model::BuildColorGrid() {
                 if (contains(k, c)) owner = k;
             const size_t cell = j + static_cast<size_t>(i) * Grid_Cols;
             Cell_Owner[cell] = owner;
-            if (owner >= 0) edge[cell] = cp_standin::Distance_To_Polygon(c, Regions[owner].Polygon);
+            if (owner >= 0) edge[cell] = Edge_Distance(c, owner);
         }
     for (int i = 0; i < Grid_Rows; ++i)
         for (int j = 0; j < Grid_Cols; ++j) {
@@ -537,7 +570,7 @@ void Model::UpdateColor(float dt) {
         const float moved = to.distance(from), cap = 1100 * dt;
         if (moved > cap && moved >= 1e-4f && Valid_Region(Current_Region)) {
             const Vec2 capped = from + (to - from) * (cap / moved);
-            if (cp_standin::Point_In_Polygon(capped, Regions[Current_Region].Polygon)) to = capped;
+            if (Inside(capped, Current_Region)) to = capped;
         }
         Pen_Pos = to;
     } else {
@@ -564,10 +597,9 @@ void Model::UpdateColor(float dt) {
 
 void Model::PaintAt(float x, float y) {
     if (!Valid_Region(Current_Region)) return;
-    const auto& poly = Regions[Current_Region].Polygon;
     const Vec2 p(x, y);
-    if (!cp_standin::Point_In_Polygon(p, poly)) return;
-    const float reach = cp_standin::Distance_To_Polygon(p, poly) + 4;
+    if (!Inside(p, Current_Region)) return;
+    const float reach = Edge_Distance(p, Current_Region) + 4;
     const float radius = 0.45f * std::min(reach, 65.0f);
     MarkCoverageCircle(x, y, radius);
     if (nodes_.Dab_Texture && Dabs.size() < kMaxDabRecords && Dab_Sprites.size() < kMaxDabSprites) {
@@ -666,24 +698,14 @@ void Model::FinishAll() {
 
 // ---------------------------------------------------------------- geometry on the page
 
-Vec2 Model::RegionInteriorPoint(int k) {
-    if (k < 0 || k >= static_cast<int>(Parts.size())) return Vec2();
-    return cp_standin::Interior_Point(Parts[k]);
-}
+Vec2 Model::RegionInteriorPoint(int k) { return From(Geo.RegionInteriorPoint(k)); }
 
-Vec2 Model::ClampToRegion(Vec2 p, int k) {
-    if (k < 0 || k >= static_cast<int>(Parts.size())) return p;
-    if (Interior_Cache_Region != k) {
-        Interior_Cache = RegionInteriorPoint(k);
-        Interior_Cache_Region = k;
-    }
-    return cp_standin::Clamp_Into(p, Parts[k], Interior_Cache);
-}
+Vec2 Model::ClampToRegion(Vec2 p, int k) { return From(Geo.ClampToRegion(To(p), k)); }
 
 void Model::BuildHatch(int k) {
+    Geo.BuildHatch(k);
     Hatch.clear();
-    if (k < 0 || k >= static_cast<int>(Parts.size())) return;
-    Hatch = cp_standin::Hatch_Lines(Parts[k]);
+    for (const auto& line : Geo.Hatch) Hatch.push_back({From(line.first), From(line.second)});
 }
 
 // ---------------------------------------------------------------- drawing
@@ -762,19 +784,18 @@ void Model::DrawFx() {
     }
     if (!Colour_Phase || !Finger_Down || !Colour_Chosen || !Valid_Region(Current_Region)) return;
     const Vec2 p = Pen_Pos;
-    const auto& poly = Regions[Current_Region].Polygon;
-    if (!cp_standin::Point_In_Polygon(p, poly)) return;
-    float r = cp_standin::Distance_To_Polygon(p, poly) + 4;
+    if (!Inside(p, Current_Region)) return;
+    float r = Edge_Distance(p, Current_Region) + 4;
     for (int k = 0; k < static_cast<int>(Regions.size()) && k < static_cast<int>(Parts.size()); ++k) {
         if (k == Current_Region || !(k > Current_Region || Regions[k].Not_Colourable)) continue;
-        if (cp_standin::Point_In_Polygon(p, Regions[k].Polygon)) return;
-        r = std::min(r, cp_standin::Distance_To_Polygon(p, Regions[k].Polygon));
+        if (Inside(p, k)) return;
+        r = std::min(r, Edge_Distance(p, k));
     }
     r = std::min(r, 16.8f);
     if (r <= 2) return;
     Add_Dot(Fx_List, p, r, Current_Colour);
     const Vec2 h = p + Vec2(-0.3f * r, 0.32f * r);
-    const float g = std::min(cp_standin::Distance_To_Polygon(h, poly), 0.4f * r);
+    const float g = std::min(Edge_Distance(h, Current_Region), 0.4f * r);
     if (g > 1) {
         const Color4F c = Current_Colour;
         Add_Dot(Fx_List, h, g, Color4F(std::min(c.r + 0.27f, 1.0f), std::min(c.g + 0.27f, 1.0f), std::min(c.b + 0.27f, 1.0f), 0.78f));

@@ -16,14 +16,21 @@
 
 #include "engine/drawnode.h"
 #include "engine/math.h"
-#include "game/colouring/ColorPage_Standin.h"
+#include "game/colouring/ColorPage_Geometry.h"
 
 namespace colour_page {
 
 using snug::Color4F;
 using snug::Vec2;
 using Point_List = std::vector<Vec2>;
-using OutlinePath = cp_standin::OutlinePath;
+
+// An outline path in float page units, as the page traces and draws it.
+struct OutlinePath {
+    std::vector<Vec2> Points;
+    float Progress = 0;
+    int Count = 0;
+    std::vector<bool> Drawn;
+};
 using Draw_List = std::vector<snug::DrawPrimitive>;
 
 // What a page needs from its scene.
@@ -41,13 +48,6 @@ public:
     // The page is finished with this score (praise already played): store it and move on.
     virtual void Page_Finished(int score) = 0;
 };
-
-// Fixed colours and places of the page.
-inline constexpr Vec2 Page_Centre{320, 505};
-inline const Color4F Ink{33 / 255.0f, 30 / 255.0f, 38 / 255.0f, 1};
-inline const Color4F Guide_Grey{120 / 255.0f, 118 / 255.0f, 132 / 255.0f, 1};
-inline const Color4F Hatch_Grey{198 / 255.0f, 198 / 255.0f, 210 / 255.0f, 1};
-inline constexpr float Swatch_X[3] = {163.5f, 320, 476.5f};
 
 inline constexpr const char* Sound_Pencil = "CV_Pencil_Drawing_sfx.mp3";
 inline constexpr const char* Sound_Fill = "colorpage_color_fill.mp3";
@@ -103,9 +103,10 @@ struct Scene_Nodes {
 
 class Model {
 public:
-    // Build the page: geometry from `picture`, the gap below the design area, the scene's nodes and
-    // how many colouring pages this run has built (the hint shows only on the first).
-    Model(cp_standin::Page_Picture picture, float max_gap_height, Scene_Nodes nodes, int enter_count, Effects* effects);
+    // Build the page: its built geometry (outline paths and bounds included), the gap below the
+    // design area, the scene's nodes and how many colouring pages this run has built (the hint
+    // shows only on the first).
+    Model(ColorPage_Geometry geometry, float max_gap_height, Scene_Nodes nodes, int enter_count, Effects* effects);
     ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
@@ -154,11 +155,13 @@ public:
 
     // ---- the camera
     float Root_Scale() const { return 0.8f * Zoom; }
-    Vec2 Root_Position() const { return Page_Centre - Camera_Centre * Root_Scale(); }
+    Vec2 Root_Position() const;
     Vec2 To_Page(Vec2 layer) const;
     Vec2 Pen_Layer_Position() const { return Root_Position() + Pen_Pos * Root_Scale(); }
 
     // ---- state (the page's members under their own names)
+    // The page's geometry as built: the polygon tests, the clamping and its interior cache run on it.
+    ColorPage_Geometry Geo;
     std::vector<Point_List> Parts, Extra_Parts, Part_Triangles, Extra_Triangles;
     std::vector<int> Ref_Colours;
     std::vector<OutlinePath> Paths;
@@ -166,8 +169,6 @@ public:
     int Order_Pos = 0;
     int Current_Path = 0;
     std::vector<float> Part_Min_X, Part_Max_X, Part_Min_Y, Part_Max_Y;
-    Vec2 Interior_Cache;
-    int Interior_Cache_Region = -1;
     std::vector<std::pair<Vec2, Vec2>> Hatch;
 
     int Trace_State = 0;
@@ -232,6 +233,8 @@ private:
     bool Valid_Region(int k) const { return k >= 0 && k < static_cast<int>(Regions.size()); }
     bool Counts(int part) const { return part >= static_cast<int>(Ref_Colours.size()) || Ref_Colours[part] != -2; }
     bool Marked(const OutlinePath& path, int i) const;
+    bool Inside(Vec2 p, int k) const;
+    float Edge_Distance(Vec2 p, int k) const;
     Vec2 Point_At(const OutlinePath& path, float progress) const;
     bool Reach(Vec2 target);
     void Approach(Vec2 target);

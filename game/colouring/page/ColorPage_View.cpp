@@ -13,7 +13,9 @@
 #include "engine/sprite.h"
 #include "engine/spritebatch.h"
 #include "game/colouring/page/ColorPage_Push_Placeholder.h"
-#include "game/colouring/ColorPage_Standin.h"
+#include "game/colouring/ColorPage_Data.h"
+#include "game/colouring/ColorPage_Order.h"
+#include "game/colouring/ColorPage_Thumb.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
@@ -31,10 +33,6 @@ constexpr float kParked = 1e8f;
 constexpr float kPopupDelay = 4.0f;
 const char* const kHintKey = "colorpage_hint";
 const char* const kPopupKey = "colorpage_popup";
-
-// Pen tips, as anchors of the pen images.
-constexpr Vec2 kPenAnchor[7] = {{0, 0},          {0.474f, 0.03f}, {0.407f, 0.03f}, {0.475f, 0.03f},
-                                {0.474f, 0.03f}, {0.472f, 0.03f}, {0, 0}};
 
 struct Chrome_Row {
     const char* image;
@@ -109,7 +107,7 @@ bool ColorPage_View::init() {
         log("colouring page: page %d is out of range, showing %d", Page, std::clamp(Page, 1, kPages));
         Page = std::clamp(Page, 1, kPages);
     }
-    BridgeClass::Screen_Name(formatText("ColorPage_View_%d", cp_standin::Pos_Of_Level(Page)));
+    BridgeClass::Screen_Name(formatText("ColorPage_View_%d", CP_PosOfLevel(Page)));
     Build_Panel();
     Background = Sprite::createOrNull("CPG_bg.png");
     if (Background) {
@@ -122,26 +120,23 @@ bool ColorPage_View::init() {
         for (Sprite* parked : {CP_STN->LC_Next_Btn, CP_STN->LC_Replay_Btn, CP_STN->LC_Level_Btn, CP_STN->Promo_Icon})
             if (parked) parked->setPosition(kParked, kParked);
     }
-    if (++cp_standin::Enter_Count() % 3 == 0 && CP_STN) CP_STN->Loading_AD_Screen_Show(false);
+    if (++colorpage_enter_count % 3 == 0 && CP_STN) CP_STN->Loading_AD_Screen_Show(false);
 
     Build_Picture_Nodes();
-    Detail_Sprite = nullptr;
-    Vec2 detail_size;
-    const std::string detail = formatText("colorpage_detail_%d.png", Page);
     // Some pages have no detail picture at all: not finding one is no missing asset.
-    if (fileExists(detail)) Detail_Sprite = Sprite::createOrNull(detail);
-    if (Detail_Sprite) detail_size = Vec2(Detail_Sprite->getContentSize().width, Detail_Sprite->getContentSize().height);
+    const std::string detail = CP_Detail_File(Page);
+    if (!detail.empty() && fileExists(detail)) Detail_Sprite = Sprite::createOrNull(detail);
+    const Size detail_size = Detail_Sprite ? Detail_Sprite->getContentSize() : Size();
     const float gap = static_cast<float>(Max_Gap_HEIGHT);
-    auto picture = cp_standin::Build_Page_Picture(Page, detail_size, Vec2(285, -550 - gap));
+    ColorPage_Geometry geometry;
+    geometry.BuildPictureGeometry(Page, detail_size.width, detail_size.height);
+    geometry.BuildOutline(-550.0 - gap);
+    geometry.ComputePartCenters();
     if (Detail_Sprite) {
-        if (picture.Detail_Image.empty()) {
-            Detail_Sprite = nullptr;
-        } else {
-            Detail_Sprite->setScale(picture.Detail_Scale);
-            Detail_Sprite->setPosition(picture.Detail_Position);
-            Detail_Sprite->setOpacity(0);
-            Picture_Root->addChild(Detail_Sprite, 5);
-        }
+        Detail_Sprite->setScale(static_cast<float>(geometry.Detail.scale));
+        Detail_Sprite->setPosition(static_cast<float>(geometry.Detail.position.x), static_cast<float>(geometry.Detail.position.y));
+        Detail_Sprite->setOpacity(0);
+        Picture_Root->addChild(Detail_Sprite, 5);
     }
     BuildChrome();
 
@@ -149,7 +144,7 @@ bool ColorPage_View::init() {
     nodes.Swatch_Nodes = Swatch_Node[1] != nullptr;
     nodes.Dab_Texture = Dab_Batch != nullptr;
     for (int n = 1; n <= 6; ++n) nodes.Pen_Sprites[n] = Pen_Sprite[n] != nullptr;
-    model_ = std::make_unique<colour_page::Model>(std::move(picture), gap, nodes, cp_standin::Enter_Count(),
+    model_ = std::make_unique<colour_page::Model>(std::move(geometry), gap, nodes, colorpage_enter_count,
                                                    static_cast<colour_page::Effects*>(this));
     Apply_Model();
 
@@ -268,7 +263,7 @@ void ColorPage_View::BuildChrome() {
     for (int n = 1; n <= 6; ++n) {
         Sprite* pen = Sprite::createOrNull(formatText("colorpage_pen_image_%d.png", n));
         if (!pen) continue;
-        pen->setAnchorPoint(kPenAnchor[n]);
+        pen->setAnchorPoint(Vec2(CP_Pen_Anchor[n].x, CP_Pen_Anchor[n].y));
         pen->setScale(0.53333336f);
         pen->setCascadeOpacityEnabled(true);
         pen->setVisible(false);
@@ -282,7 +277,7 @@ void ColorPage_View::BuildChrome() {
         addChild(pen, 5);
         Pen_Sprite[n] = pen;
     }
-    Level_Label = Label::createWithTTF(formatText("LEVEL %d", cp_standin::Pos_Of_Level(Page)), "Apple Days.ttf", 30);
+    Level_Label = Label::createWithTTF(formatText("LEVEL %d", CP_PosOfLevel(Page)), "Apple Days.ttf", 30);
     Level_Label->setTextColor(Color4B(139, 0, 0, 255));
     Level_Label->setPosition(320, (453 + g / 2) * 8 / 9 + 568);
     addChild(Level_Label, 2);
@@ -425,11 +420,16 @@ void ColorPage_View::Hide_Hint() {
     if (CP_Hand) CP_Hand->HideHand();
 }
 
-void ColorPage_View::Save_Thumbnail() {}
+void ColorPage_View::Save_Thumbnail() {
+    std::vector<CP_Thumb_Region> regions;
+    for (const colour_page::ColRegion& region : model_->Regions)
+        regions.push_back({{region.Applied.r, region.Applied.g, region.Applied.b, region.Applied.a}, region.Coloured});
+    SaveColoredThumb(Page, model_->Geo, regions, Detail_Sprite ? Detail_Sprite->getTexture() : nullptr);
+}
 
 void ColorPage_View::Page_Finished(int score) {
     Appriciation();
-    Selected_color_Level = cp_standin::Finish_Update(Page, score);
+    Selected_color_Level = CP_Finish_Page(Page, score);
     Particle(this, Vec2(320, 568), 0.1f, true, 2);
     When_Running(kPopupKey, kPopupDelay, [this] {
         if (CP_STN) CP_STN->Open_LevelComplete_Popup();

@@ -6,10 +6,10 @@
 #include "engine/files.h"
 #include "engine/random.h"
 #include "engine/testing/recording_audio.h"
+#include "game/colouring/ColorPage_Data.h"
 #include "game/colouring/page/ColorPage_Model.h"
 
 using colour_page::Model;
-using cp_standin::Page_Picture;
 using snug::Vec2;
 
 namespace {
@@ -26,33 +26,22 @@ struct Recorded_Effects : colour_page::Effects {
 };
 
 // An axis-aligned square, counter-clockwise from its lower-left corner.
-cp_standin::Point_List Square(float x, float y, float side) {
+CP_Points Square(double x, double y, double side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
 }
 
-// A page of the given parts, each path the outline walked every 6 units, traced in part order.
-Page_Picture Picture(const std::vector<cp_standin::Point_List>& parts, const std::vector<int>& colours) {
-    Page_Picture pic;
-    pic.Parts = parts;
-    pic.Ref_Colours = colours;
-    for (const auto& part : parts) {
-        pic.Part_Triangles.push_back(cp_standin::Triangulate_Polygon(part));
-        cp_standin::OutlinePath path;
-        for (size_t i = 0; i < part.size(); ++i) {
-            const Vec2 a = part[i], b = part[(i + 1) % part.size()];
-            const int steps = static_cast<int>(std::round(a.distance(b) / 6));
-            for (int k = 0; k < steps; ++k) path.Points.push_back(a + (b - a) * (static_cast<float>(k) / steps));
-        }
-        path.Count = static_cast<int>(path.Points.size());
-        path.Drawn.assign(path.Count, false);
-        pic.Paths.push_back(path);
-        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-        for (Vec2 p : part) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        pic.Part_Min_X.push_back(x0), pic.Part_Max_X.push_back(x1), pic.Part_Min_Y.push_back(y0), pic.Part_Max_Y.push_back(y1);
-    }
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (colours[i] != -2) pic.Path_Order.push_back(static_cast<int>(i));
-    return pic;
+// A page of the given parts, fitted, triangulated, with its outline paths in tracing order.
+ColorPage_Geometry Picture(const std::vector<CP_Points>& parts, const std::vector<int>& colours) {
+    ColorPage_Geometry g;
+    g.LoadParts(parts, {}, colours);
+    g.BuildOutline(-550.0);
+    g.ComputePartCenters();
+    return g;
+}
+
+snug::Color4F Palette(int index) {
+    const CP_Colour c = CP_Palette_Colour(index);
+    return snug::Color4F(c.r, c.g, c.b, c.a);
 }
 
 colour_page::Scene_Nodes Vector_Nodes() {
@@ -68,7 +57,7 @@ protected:
         audio = &snug::RecordingAudio::install();
         snug::seedAllRandom(7);
     }
-    std::unique_ptr<Model> Make(Page_Picture pic, int enter_count = 2) {
+    std::unique_ptr<Model> Make(ColorPage_Geometry pic, int enter_count = 2) {
         return std::make_unique<Model>(std::move(pic), 0.0f, Vector_Nodes(), enter_count, &effects);
     }
     // Hold a finger down until tracing ends and the colour phase starts.
@@ -113,23 +102,29 @@ TEST_F(ColourPageModel, TracingRunsOnlyWhileAFingerIsDownAndNeverMoreThanTheCapA
 }
 
 TEST_F(ColourPageModel, MarkedStretchesAreTravelledNotDrawnAndAFullyMarkedPathCompletesOnArrival) {
-    Page_Picture pic = Picture({Square(0, 0, 60), Square(100, 0, 60)}, {3, 5});
+    ColorPage_Geometry pic = Picture({Square(0, 0, 60), Square(200, 0, 60)}, {3, 5});
+    const int first = pic.Path_Order[0], second = pic.Path_Order[1];
     // The first path's second side was drawn before; the second path entirely.
-    for (int i = 10; i < 20; ++i) pic.Paths[0].Drawn[i] = true;
-    pic.Paths[1].Drawn.assign(pic.Paths[1].Count, true);
+    for (int i = 10; i < 20; ++i) pic.Paths[first].Drawn[i] = true;
+    pic.Paths[second].Drawn.assign(pic.Paths[second].Count, true);
     auto m = Make(std::move(pic));
+    const auto& path = m->Paths[first];
     m->Touching = true;
-    int max_drawn_index = -1;
-    for (int i = 0; i < 3000 && m->Current_Path == 0; ++i) {
+    bool drew_a_marked_point = false;
+    for (int i = 0; i < 3000 && m->Current_Path == first; ++i) {
         m->Step(1.0f / 60);
-        if (m->Trace_State == 2) max_drawn_index = std::max(max_drawn_index, static_cast<int>(m->Paths[0].Progress));
+        const int at = static_cast<int>(path.Progress);
+        if (m->Trace_State == 2 && at >= 10 && at < 20 && path.Progress > at) drew_a_marked_point = true;
     }
-    EXPECT_EQ(m->Paths[0].Progress, 40.0f);
-    // The outline of a finished path is its whole closed part (4 edges).
+    EXPECT_FALSE(drew_a_marked_point) << "the marked side is travelled over";
+    EXPECT_EQ(path.Progress, static_cast<float>(path.Count));
+    const Vec2 pen = m->Pen_Pos;
+    m->Step(1.0f / 60);
     m->Step(1.0f / 60);
     EXPECT_EQ(m->Current_Path, 2) << "the all-marked second path completes at once";
     EXPECT_EQ(m->Trace_State, 3);
-    EXPECT_EQ(m->Paths[1].Progress, 40.0f);
+    EXPECT_EQ(m->Paths[second].Progress, static_cast<float>(m->Paths[second].Count));
+    (void)pen;
 }
 
 TEST_F(ColourPageModel, TheColourPhaseStartsWhenThePenHasRestedForEightTenthsOfASecond) {
@@ -153,7 +148,7 @@ TEST_F(ColourPageModel, OptionsAlwaysHoldTheTargetAndStayApart) {
         auto m = Make(Picture({Square(0, 0, 60), Square(100, 0, 60), Square(200, 0, 60)}, {5, -1, 113}));
         m->BuildColorRegions();
         for (int k : {0, 2}) {
-            const auto target = cp_standin::Palette_Colour(m->Ref_Colours[k]);
+            const auto target = Palette(m->Ref_Colours[k]);
             const auto& options = m->Regions[k].Options;
             ASSERT_EQ(options.size(), 3u);
             int hits = 0;
@@ -185,7 +180,8 @@ TEST_F(ColourPageModel, ASwatchTapBeforeTheHintIsDueKeepsTheHandAwayForGood) {
 }
 
 TEST_F(ColourPageModel, TheGridCoversTheFittedBoxWithAMarginAndCoverageCountsOwnedCells) {
-    auto m = Make(Picture({{{-320, -335}, {320, -335}, {320, 265}, {-320, 265}}, Square(-40, -40, 80)}, {3, -1}));
+    // Fitted, this box spans x -320..320 and y -335..265.
+    auto m = Make(Picture({{{-320, -300}, {320, -300}, {320, 300}, {-320, 300}}, Square(-40, -40, 80)}, {3, -1}));
     m->BuildColorRegions();
     m->BuildColorGrid();
     EXPECT_EQ(m->Grid_Origin[0], -334);
@@ -193,7 +189,7 @@ TEST_F(ColourPageModel, TheGridCoversTheFittedBoxWithAMarginAndCoverageCountsOwn
     EXPECT_EQ(m->Grid_Cols, 84);
     EXPECT_EQ(m->Grid_Rows, 79);
     // The cell at the centre lies under the -1 square, which takes it from the big region.
-    const int centre_cell = (334 / 8) + (349 / 8) * m->Grid_Cols;
+    const int centre_cell = (334 / 8) + ((349 - 35) / 8) * m->Grid_Cols;
     EXPECT_EQ(m->Cell_Owner[centre_cell], 1);
     // A circle of radius 8 around a cell centre of region 0 covers the 5 cells of the plus shape.
     m->Current_Region = 0;
@@ -214,7 +210,7 @@ TEST_F(ColourPageModel, PaintingCompletesOnlyAfterTheLiftAndTheScoresFollowTheMa
     auto paint_region = [&](bool reference) {
         while (m->Swatch_Show < 0.99f) m->Step(1.0f / 60);
         const int k = m->Current_Region;
-        const auto target = cp_standin::Palette_Colour(m->Ref_Colours[k]);
+        const auto target = Palette(m->Ref_Colours[k]);
         int pick = 0;
         for (int i = 0; i < 3; ++i) {
             const auto c = m->Swatches[i].Colour;
@@ -258,7 +254,7 @@ TEST_F(ColourPageModel, ScoresByMatchesAndNeverZero) {
     for (const Row row : {Row{1, 33}, Row{2, 67}, Row{3, 100}}) {
         for (int k = 0; k < 3; ++k) {
             regions[k].Coloured = true;
-            regions[k].Applied = k < row.matching ? cp_standin::Palette_Colour(refs[k]) : snug::Color4F(0, 0, 0, 1);
+            regions[k].Applied = k < row.matching ? Palette(refs[k]) : snug::Color4F(0, 0, 0, 1);
         }
         EXPECT_EQ(colour_page::Page_Score(regions, refs), row.score);
     }
@@ -282,10 +278,11 @@ TEST_F(ColourPageModel, AMinusTwoPartIsNeverDrawnAndUntracedPartsStayInvisible) 
     auto m = Make(Picture({Square(0, 0, 60), Square(100, 0, 60), Square(200, 0, 60)}, {3, -2, 5}));
     m->Step(1.0f / 60);
     // Only the part being traced is there (white, no outline yet).
-    EXPECT_EQ(m->Fill_List.size(), m->Part_Triangles[0].size() / 3);
+    EXPECT_EQ(m->Fill_List.size(), m->Part_Triangles[m->Current_Path].size() / 3);
     Trace_All(*m);
     for (const auto& p : m->Outline_List)
-        for (Vec2 q : p.points) EXPECT_FALSE(q.x > 99 && q.x < 161) << "the -2 part has no outline";
+        for (Vec2 q : p.points)
+            EXPECT_FALSE(q.x > m->Part_Min_X[1] - 1 && q.x < m->Part_Max_X[1] + 1) << "the -2 part has no outline";
 }
 
 }  // namespace

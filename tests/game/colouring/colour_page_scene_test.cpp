@@ -4,7 +4,6 @@
 #include "engine/director.h"
 #include "engine/drawnode.h"
 #include "engine/sprite.h"
-#include "game/colouring/ColorPage_Standin.h"
 #include "game/colouring/page/ColorPage_View.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
@@ -14,10 +13,6 @@ namespace {
 
 class ColourPageScene : public snug_test::ScreenTest {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        cp_standin::Enter_Count() = 0;
-    }
     ColorPage_View* Open(int selected) {
         Selected_color_Level = selected;
         show(ColorPage_View::createScene());
@@ -38,7 +33,7 @@ TEST_F(ColourPageScene, PageNumbersOutOfRangeAreClampedAndEveryBuildIsCounted) {
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->page(), row.page);
     }
-    EXPECT_EQ(cp_standin::Enter_Count(), 3);
+    EXPECT_EQ(colorpage_enter_count, 3);
 }
 
 TEST_F(ColourPageScene, TheGalleryButtonPushesAScreenThatPopsBackToAWorkingPage) {
