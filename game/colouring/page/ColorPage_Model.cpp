@@ -408,14 +408,7 @@ void Model::StartColorPhase() {
     BuildColorGrid();
     Current_Region = Next_Colourable(-1);
     Clear_Dabs();
-    if (Current_Region >= static_cast<int>(Regions.size())) {
-        FinishAll();
-        return;
-    }
-    BuildHatch(Current_Region);
-    SetupSwatches();
-    Swatch_Show = 0.001f;
-    Swatch_Show_Target = 1;
+    if (!Offer_Current_Region()) return;
     snug::audio().playEffect(Sound_Choose);
     Pen_Target = Last_Paint = Pen_Pos;
     Redraw = true;
@@ -671,14 +664,19 @@ void Model::CompleteRegion() {
     Pen_Target = Pen_Rest;
     Clear_Dabs();
     Redraw = true;
+    Offer_Current_Region();
+}
+
+bool Model::Offer_Current_Region() {
     if (!Valid_Region(Current_Region)) {
         FinishAll();
-        return;
+        return false;
     }
     BuildHatch(Current_Region);
     SetupSwatches();
-    Swatch_Show = 0.001f;
+    Swatch_Show = 0.001f;  // the swatch panel slides in
     Swatch_Show_Target = 1;
+    return true;
 }
 
 void Model::FinishAll() {

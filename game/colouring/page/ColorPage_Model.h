@@ -240,6 +240,8 @@ private:
     void Approach(Vec2 target);
     void Path_Done(OutlinePath& path);
     int Next_Colourable(int after) const;
+    // Hatch and swatches for the region in turn, or the page's end when none is left (false).
+    bool Offer_Current_Region();
     void Draw_Options(ColRegion& region, int ref);
     void Clear_Dabs();
     void Brush_Touch_Began();
