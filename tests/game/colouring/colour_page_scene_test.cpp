@@ -73,4 +73,26 @@ TEST_F(ColourPageScene, AForegroundAfterThePageIsGoneReachesNothing) {
     SUCCEED();
 }
 
+TEST_F(ColourPageScene, AFinishedPageLeavingInAFadeNeverOpensItsPopupOverTheNextPage) {
+    ColorPage_View* view = Open(44);
+    engine().advance(0.5);
+    view->model().FinishAll();
+    EXPECT_TRUE(view->model().Finished);
+    engine().advance(3.5);
+    // The next page replaces this one with a fade that spans the popup's moment.
+    engine_->director()->replaceScene(snug::TransitionFade::create(1.0f, ColorPage_View::createScene()));
+    engine().advance(2);
+    EXPECT_FALSE(PopupOpen);
+    EXPECT_EQ(LC_Open, 0);
+
+    // A page left alone opens its popup four seconds after finishing.
+    ColorPage_View* next = Page_View();
+    ASSERT_NE(next, nullptr);
+    next->model().FinishAll();
+    engine().advance(3.9);
+    EXPECT_EQ(LC_Open, 0);
+    engine().advance(0.3);
+    EXPECT_EQ(LC_Open, 1);
+}
+
 }  // namespace
