@@ -355,21 +355,43 @@ void Animate::update(double t) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Sequence
+// Groups
 // ---------------------------------------------------------------------------------------------
-Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-    auto* s = new Sequence();
+void ActionGroup::addItems(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         a->retain();
-        s->items_.push_back(a);
-        s->duration_ += a->getDuration();
+        items_.push_back(a);
+        duration_ = joinedDuration(duration_, a->getDuration());
     }
-    return autoreleased(s);
 }
 
-Sequence::~Sequence() {
+ActionGroup::~ActionGroup() {
     for (auto* a : items_) a->release();
+}
+
+void ActionGroup::update(double t) { driveTo(*this, t, elapsed_); }
+
+bool ActionGroup::isEndless() const {
+    return std::any_of(items_.begin(), items_.end(), [](const FiniteTimeAction* a) { return a->isEndless(); });
+}
+
+void ActionGroup::stop() {
+    Action::stop();
+    for (auto* a : items_) a->stop();
+}
+
+std::vector<FiniteTimeAction*> ActionGroup::cloneItems() const {
+    std::vector<FiniteTimeAction*> copies;
+    for (auto* a : items_) copies.push_back(static_cast<FiniteTimeAction*>(a->clone()));
+    return copies;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequence
+// ---------------------------------------------------------------------------------------------
+Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    return fillGroup(new Sequence(), actions);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -407,39 +429,13 @@ bool Sequence::advance(double dt, double& leftover) {
     return true;
 }
 
-void Sequence::update(double t) { driveTo(*this, t, elapsed_); }
-
-bool Sequence::isEndless() const {
-    return std::any_of(items_.begin(), items_.end(), [](const FiniteTimeAction* a) { return a->isEndless(); });
-}
-
-void Sequence::stop() {
-    Action::stop();
-    for (auto* a : items_) a->stop();
-}
-
-Action* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    for (auto* a : items_) copies.push_back(static_cast<FiniteTimeAction*>(a->clone()));
-    return createWithVector(copies);
-}
+Action* Sequence::clone() const { return createWithVector(cloneItems()); }
 
 // ---------------------------------------------------------------------------------------------
 // Spawn
 // ---------------------------------------------------------------------------------------------
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-    auto* s = new Spawn();
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        a->retain();
-        s->items_.push_back(a);
-        s->duration_ = std::max(s->duration_, a->getDuration());
-    }
-    return autoreleased(s);
-}
-
-Spawn::~Spawn() {
-    for (auto* a : items_) a->release();
+    return fillGroup(new Spawn(), actions);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -471,22 +467,7 @@ bool Spawn::advance(double dt, double& leftover) {
     return true;
 }
 
-void Spawn::update(double t) { driveTo(*this, t, elapsed_); }
-
-bool Spawn::isEndless() const {
-    return std::any_of(items_.begin(), items_.end(), [](const FiniteTimeAction* a) { return a->isEndless(); });
-}
-
-void Spawn::stop() {
-    Action::stop();
-    for (auto* a : items_) a->stop();
-}
-
-Action* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    for (auto* a : items_) copies.push_back(static_cast<FiniteTimeAction*>(a->clone()));
-    return createWithVector(copies);
-}
+Action* Spawn::clone() const { return createWithVector(cloneItems()); }
 
 // ---------------------------------------------------------------------------------------------
 // Repeat

@@ -21,6 +21,7 @@
 // stops. An action object runs on one node at a time; use clone() to run the same recipe twice.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -443,24 +444,49 @@ std::vector<FiniteTimeAction*> actionList(Args... actions) {
 }
 }  // namespace detail
 
+// What Sequence and Spawn share: a list of retained items that stop together and are endless when
+// any item is. How long the group lasts and how it steps its items are each kind's own.
+class ActionGroup : public FiniteTimeAction {
+public:
+    ~ActionGroup() override;
+    void update(double t) override;
+    bool isEndless() const override;
+    void stop() override;
+
+protected:
+    ActionGroup() : FiniteTimeAction(0.0) {}
+    // Fill a new group with the non-null items (retained) and autorelease it.
+    template <class Group>
+    static Group* fillGroup(Group* group, const std::vector<FiniteTimeAction*>& actions) {
+        group->addItems(actions);
+        group->autorelease();
+        return group;
+    }
+    // A clone of every item, in order (for the kind's own clone).
+    std::vector<FiniteTimeAction*> cloneItems() const;
+    // The group's duration once an item of `item` seconds joins a group of `sofar` seconds.
+    virtual double joinedDuration(double sofar, double item) const = 0;
+
+    std::vector<FiniteTimeAction*> items_;
+
+private:
+    void addItems(const std::vector<FiniteTimeAction*>& actions);
+};
+
 // Runs its items one after another; leftover time flows into the next item within one step.
 // create(a, b, c, nullptr): nullptr items are skipped (a trailing nullptr is allowed).
-class Sequence : public FiniteTimeAction {
+class Sequence : public ActionGroup {
 public:
     template <class... Args>
     static Sequence* create(Args... actions) { return createWithVector(detail::actionList(actions...)); }
     static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
     void startWithTarget(Node* target) override;
     bool advance(double dt, double& leftover) override;
-    void update(double t) override;
-    bool isEndless() const override;
-    void stop() override;
     Action* clone() const override;
 
 protected:
-    Sequence() : FiniteTimeAction(0.0) {}
-    std::vector<FiniteTimeAction*> items_;
+    Sequence() = default;
+    double joinedDuration(double sofar, double item) const override { return sofar + item; }
     size_t index_ = 0;
     bool itemStarted_ = false;
     double localTime_ = 0.0;
@@ -468,22 +494,18 @@ protected:
 
 // Runs its items together; lasts as long as the longest; shorter ones end with their final values
 // applied once.
-class Spawn : public FiniteTimeAction {
+class Spawn : public ActionGroup {
 public:
     template <class... Args>
     static Spawn* create(Args... actions) { return createWithVector(detail::actionList(actions...)); }
     static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
     void startWithTarget(Node* target) override;
     bool advance(double dt, double& leftover) override;
-    void update(double t) override;
-    bool isEndless() const override;
-    void stop() override;
     Action* clone() const override;
 
 protected:
-    Spawn() : FiniteTimeAction(0.0) {}
-    std::vector<FiniteTimeAction*> items_;
+    Spawn() = default;
+    double joinedDuration(double sofar, double item) const override { return std::max(sofar, item); }
     std::vector<bool> finished_;
 };
 

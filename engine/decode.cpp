@@ -21,6 +21,12 @@ struct Job {
     uint64_t version = 0;
     bool smooth = true;
     std::string path;
+    const Texture* texture = nullptr;  // read on the main thread only; forget() runs before it goes
+};
+
+struct Result {
+    std::optional<ReadyImage> image;  // nothing: the file would not decode
+    const Texture* texture = nullptr;
 };
 
 // Shared between the main thread and the worker; every field under `mutex`.
@@ -35,7 +41,7 @@ struct State {
     std::deque<Job> queue;
     Job working;                                  // id 0 when idle
     bool workingForgotten = false;                // its texture went while it was decoded
-    std::map<uint64_t, std::optional<ReadyImage>> ready;  // nothing: the file would not decode
+    std::map<uint64_t, Result> ready;
     std::deque<uint64_t> readyOrder;
     std::thread worker;
     bool stop = false;
@@ -82,8 +88,9 @@ void workerLoop() {
         std::optional<DecodedImage> image = decodeNow(decoder, job.path);
         lock.lock();
         if (!s.workingForgotten) {
-            std::optional<ReadyImage> result;
-            if (image) result = ReadyImage{job.id, job.version, job.smooth, std::move(*image)};
+            Result result;
+            result.texture = job.texture;
+            if (image) result.image = ReadyImage{job.id, job.version, job.smooth, std::move(*image)};
             s.ready[job.id] = std::move(result);
             s.readyOrder.push_back(job.id);
         }
@@ -132,7 +139,7 @@ void request(const Texture& texture) {
         if (s.working.id == id || s.ready.count(id) ||
             std::any_of(s.queue.begin(), s.queue.end(), [id](const Job& j) { return j.id == id; }))
             return;
-        s.queue.push_back(Job{id, texture.version(), texture.isSmooth(), texture.path()});
+        s.queue.push_back(Job{id, texture.version(), texture.isSmooth(), texture.path(), &texture});
         if (!s.worker.joinable()) s.worker = std::thread(workerLoop);
     }
     s.wake.notify_one();
@@ -150,7 +157,7 @@ std::optional<DecodedImage> take(const Texture& texture, double& waitedSeconds) 
         const bool inHand = s.working.id == id;
         if (inHand) s.done.wait(lock, [&] { return s.working.id != id; });
         if (auto it = s.ready.find(id); it != s.ready.end()) {
-            std::optional<ReadyImage> result = std::move(it->second);
+            std::optional<ReadyImage> result = std::move(it->second.image);
             s.ready.erase(it);
             std::erase(s.readyOrder, id);
             if (inHand) waited();
@@ -173,10 +180,10 @@ std::optional<ReadyImage> takeNextReady() {
         s.readyOrder.pop_front();
         auto it = s.ready.find(id);
         if (it == s.ready.end()) continue;
-        std::optional<ReadyImage> result = std::move(it->second);
+        Result result = std::move(it->second);
         s.ready.erase(it);
-        if (result) return result;
-        // An undecodable file: its first draw decodes it again and reports it.
+        // An undecodable file, or an image nobody shows: its first draw, if any, decodes it again.
+        if (result.image && result.texture->getReferenceCount() > 1) return std::move(result.image);
     }
     return std::nullopt;
 }
@@ -193,7 +200,7 @@ bool isReady(uint64_t id) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     auto it = s.ready.find(id);
-    return it != s.ready.end() && it->second.has_value();
+    return it != s.ready.end() && it->second.image.has_value();
 }
 
 bool waitIdle(double maxSeconds) {

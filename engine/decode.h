@@ -63,6 +63,8 @@ struct ReadyImage {
     DecodedImage image;
 };
 // The oldest ready pixels (the backend uploads these ahead of their first draw), or nothing.
+// Main thread. Images that nothing but the texture cache holds any more (re-textured before they
+// were ever shown) are dropped instead: their first draw, if any, decodes them again.
 std::optional<ReadyImage> takeNextReady();
 // A texture is gone: its queued decode or ready pixels are dropped.
 void forget(uint64_t id);

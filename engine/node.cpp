@@ -495,6 +495,9 @@ std::string Node::methodKey(const void* bytes, size_t size) {
 void Node::visit(DrawList& list, const Affine& parentWorld, const DrawState& inherited) {
     if (!visible_) return;
     Affine world = parentWorld * getNodeToParentTransform();
+    // A collapsed transform (a popup at scale 0 waiting to open) covers no pixel, nor does anything
+    // below it: drawing it would only make its images wanted before they are seen.
+    if (world.determinant() == 0.0) return;
     DrawState mine;
     mine.opacity = static_cast<uint8_t>(opacity_ * inherited.opacity / 255);
     mine.color = {static_cast<uint8_t>(color_.r * inherited.color.r / 255),

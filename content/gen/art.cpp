@@ -91,6 +91,15 @@ void frameOf(const Expansion& e, int& i, int& n) {
 // Recipes that show a named thing guess it from the image's name when no kind= is given.
 const Thing* thingFor(const ImageEntry& entry, const Expansion& e, const char* key = "kind", bool guess = true) {
   std::string k = fill(opt(entry.options, key), e);
+  // kinds=A|B|C: the i-th value of the last {a..b} or {x,y} placeholder shows the i-th thing
+  // (round again past the end).
+  std::string list = opt(entry.options, std::string(key) + "s");
+  if (k.empty() && !list.empty()) {
+    std::vector<std::string> names;
+    std::stringstream ss(list);
+    for (std::string part; std::getline(ss, part, '|');) names.push_back(part);
+    if (!names.empty()) k = names[size_t(e.item) % names.size()];
+  }
   if (k == "none") return nullptr;
   if (!k.empty()) {
     const Thing* t = findThing(k);
@@ -126,10 +135,11 @@ struct Painter {
     Pen pen(c, {cx, cy}, half, half, turn);
     t->draw(pen, colour);
   }
-  // Draws a thing stretched over the box.
+  // Draws a thing stretched over the box, turned by turn=DEG (clockwise) when the entry says so.
   void thingOver(const Thing* t, double x, double y, double bw, double bh, Rgba colour) {
     if (!t) return;
-    Pen pen(c, {x + bw / 2, y + bh / 2}, bw / 2, bh / 2);
+    double turn = std::atof(opt(entry.options, "turn", "0").c_str()) * M_PI / 180;
+    Pen pen(c, {x + bw / 2, y + bh / 2}, bw / 2, bh / 2, turn);
     t->draw(pen, colour);
   }
   Rgba thingColour(const Thing* t) const { return coloured || !t ? base : t->colour; }
@@ -210,8 +220,10 @@ struct Painter {
     if (!say.empty()) {
       double textX = w / 2, textW = w * 0.82;
       if (icon && w > h * 1.6) {
-        thingIn(icon, h * 0.55, h * 0.47, h * 0.3, ink);
-        textX = (h * 0.95 + w) / 2;
+        // The icon leads the words: on their left, or on their right for right-to-left script.
+        bool rtl = isArabic(say);
+        thingIn(icon, rtl ? w - h * 0.55 : h * 0.55, h * 0.47, h * 0.3, ink);
+        textX = rtl ? (w - h * 0.95) / 2 : (h * 0.95 + w) / 2;
         textW = w - h * 1.1;
       }
       text().drawCentred(c, say, textX, h * 0.47, textW, textSize(0.36), ink, 3, darker(base, 0.45));
@@ -280,7 +292,15 @@ struct Painter {
     } else {
       c.roundRect(3, 3, w - 6, h - 6, std::min(h, w) * 0.3, base, 3, darker(base, 0.6));
       for (int k = 0; k < dots; ++k) say += ".";
-      text().drawWrapped(c, say, w / 2, h / 2, w * 0.88, h * 0.82, textSize(0.42), kInk);
+      // icon=THING stands before the words, e.g. a speaker before "Sound".
+      double textX = w / 2, textW = w * 0.88;
+      if (const Thing* icon = thingFor(entry, e, "icon", false)) {
+        bool rtl = isArabic(say);
+        thingIn(icon, rtl ? w - h * 0.55 : h * 0.55, h / 2, h * 0.32, darker(base, 0.45));
+        textX = rtl ? (w - h * 1.0) / 2 : (h * 1.0 + w) / 2;
+        textW = w - h * 1.2;
+      }
+      text().drawWrapped(c, say, textX, h / 2, textW, h * 0.82, textSize(0.42), kInk);
     }
     label(h * 0.8, w * 0.9, textSize(0.2));
   }
@@ -412,10 +432,10 @@ void Painter::sky(double horizon, bool night) {
 void Painter::grass(double from) {
   c.roundRect(0, from, w, h - from, 0, Rgba{150, 208, 120, 255});
   c.roundRect(0, from, w, 14, 0, Rgba{126, 190, 100, 255});
-  for (int k = 0; k < 60; ++k) {
+  for (int k = 0; k < 40; ++k) {
     double x = std::fmod(k * 97.31, w), y = from + 30 + std::fmod(k * 53.7, h - from - 40);
-    c.capsule({x, y}, {x - 6, y - 18}, 4, Rgba{120, 184, 96, 255});
-    c.capsule({x, y}, {x + 6, y - 16}, 4, Rgba{120, 184, 96, 255});
+    c.capsule({x, y}, {x - 5, y - 14}, 3, Rgba{136, 198, 108, 255});
+    c.capsule({x, y}, {x + 5, y - 12}, 3, Rgba{136, 198, 108, 255});
   }
   for (int k = 0; k < 8; ++k) {
     double x = std::fmod(k * 211.7 + 60, w), y = from + 60 + std::fmod(k * 131.3, h - from - 90);
@@ -597,7 +617,7 @@ void Painter::puppy(bool eyesOnly) {
   auto E = [&](double x, double y, double rx, double ry, Rgba col) {
     c.ellipse(w * x, h * y, w * rx, h * ry, col, std::max(2.0, m * 0.012), edge);
   };
-  double headX = 0.46, headY = 0.31, size = w * 0.25;
+  double headX = 0.46, headY = 0.31, size = w * 0.33;
   double eyeY = h * headY - size * 0.08;
   if (eyesOnly) {
     // Closed lids over the open eyes of the same-size puppy image: happy curved lines.
@@ -740,7 +760,7 @@ void drawRegion(Canvas& c, int x, int y, int w, int h, const Slot& slot, Rgba ba
   } else if (r == "head") {
     c.ellipse(fx + fw / 2, fy + fh / 2, fw / 2 - 1, fh / 2 - 1, fill, o, edge);
     c.softDisc(fx + fw * 0.36, fy + fh * 0.3, m * 0.3, Rgba{255, 255, 255, 70});
-    drawFace(c, fx + fw / 2, fy + fh * 0.45, fw * 0.55, fill);
+    drawFace(c, fx + fw / 2, fy + fh * 0.45, fw * 0.68, fill);
   } else if (r == "star") {
     c.polygon(starPoints(fx + fw / 2, fy + fh / 2, m / 2 - 1, m * 0.22, 5), fill, o, edge);
   } else if (r == "tuft") {

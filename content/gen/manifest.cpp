@@ -157,6 +157,7 @@ std::vector<Expansion> expand(const std::string& pattern) {
       if (ph.kind == 'L') e.language = static_cast<int>(idx[k]) + 1;
       if (ph.kind == 'P') e.puppy = static_cast<int>(idx[k]) + 1;
       if (ph.kind == 'N') e.level = static_cast<int>(idx[k]) + 1;
+      if (ph.kind == 'r' || ph.kind == 'l') e.item = static_cast<int>(idx[k]);
       at = ph.end;
     }
     e.name += pattern.substr(at);

@@ -24,6 +24,7 @@ struct Expansion {
   int language = 0;      // 1..8 when the pattern has <L>, else 0
   int puppy = 0;         // 1..4 when the pattern has <P>, else 0
   int level = 0;         // 1..12 when the pattern has <N>, else 0
+  int item = 0;          // 0-based position in the last {a..b} or {x,y} placeholder's values
 };
 
 // Expands a pattern: <L> = 1..8, <P> = 1..4, <N> = 1..12, {a..b} inclusive, {x,y,...} listed.

@@ -32,16 +32,11 @@ void previous(P p, Rgba c) {
   p.poly({{0.6, -0.22}, {-0.05, -0.22}, {-0.05, -0.6}, {-0.7, 0}, {-0.05, 0.6}, {-0.05, 0.22}, {0.6, 0.22}}, c, 0.06);
 }
 void back(P p, Rgba c) {
-  // A U-turn arrow: go back where you came from.
-  std::vector<Pt> arc;
-  for (int k = 0; k <= 12; ++k) {
-    double a = -M_PI / 2 + k * M_PI / 12;
-    arc.push_back({0.1 + std::cos(a) * 0.42, 0.1 + std::sin(a) * 0.42});
-  }
-  arc.push_back({-0.3, 0.52});
-  p.path(arc, 0.2, darker(c, 0.75));
-  p.path(arc, 0.13, c);
-  p.poly({{0.18, -0.62}, {-0.5, -0.32}, {0.18, -0.02}}, c, 0.05);
+  // A bent arrow: up from below, then back to the left (the way you came).
+  std::vector<Pt> bend = {{0.5, 0.6}, {0.5, -0.05}, {-0.2, -0.05}};
+  p.path(bend, 0.3, darker(c, 0.75));
+  p.path(bend, 0.22, c);
+  p.poly({{-0.15, -0.45}, {-0.7, -0.05}, {-0.15, 0.35}}, c, 0.05);
 }
 void home(P p, Rgba c) {
   p.poly({{0, -0.72}, {0.72, -0.05}, {0.5, -0.05}, {0.5, 0.62}, {-0.5, 0.62}, {-0.5, -0.05}, {-0.72, -0.05}}, c, 0.06);
@@ -679,6 +674,10 @@ void playground(P p, Rgba c) {
   Pen small = p.inner(0.45, 0.5, 0.4);
   ball(small, kRed);
 }
+void foodbowl(P p, Rgba c) {
+  bowl(p, c);
+  for (int k = 0; k < 7; ++k) p.ellipse(-0.55 + k * 0.18, -0.28 - (k % 2) * 0.1, 0.13, 0.1, kWood, 0.03, false);
+}
 void plank(P p, Rgba c) {
   p.rect(-0.95, -0.3, 1.9, 0.6, 0.06, c, 0.05);
   for (double y : {-0.1, 0.1}) p.line({-0.8, y}, {0.8, y + 0.03}, 0.03, darker(c, 0.8));
@@ -735,7 +734,7 @@ const std::map<std::string, Thing>& registry() {
         {"dustpan", kRed, dustpan},     {"mop", kBlue, mop},            {"bin", kGreen, bin},
         {"wateringcan", kGreen, wateringcan}, {"mower", kRed, mower},   {"leafblower", kYellow, leafblower},
         {"hammer", kRed, hammer},       {"plank", kWood, plank},        {"pipe", kMetal, pipe},
-        {"bowl", kRed, bowl},           {"pan", kInk, pan},             {"pot", kRed, pot},
+        {"bowl", kRed, bowl},           {"foodbowl", kRed, foodbowl},           {"pan", kInk, pan},             {"pot", kRed, pot},
         {"spoon", kMetal, spoon},       {"knife", kWood, knife},        {"plate", kWhite, plate},
         {"cup", kBlue, cup},            {"screwdriver", kYellow, screwdriver}, {"tweezers", kMetal, tweezers},
         {"nailclipper", kPink, nailclipper}, {"nailfile", kPink, nailfile}, {"skincutter", kBlue, skincutter},

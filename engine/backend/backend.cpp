@@ -375,20 +375,58 @@ bool Backend::pumpEvents() {
     return keepRunning;
 }
 
+namespace {
+// Where drawing into the window may start: the last quad that paints the whole window opaque (a
+// full-screen background over a covered scene, the fade at its darkest) hides everything before it.
+// Returns the command index and the vertex to start at within it; (0, its first) when none covers.
+std::pair<size_t, uint32_t> firstVisible(const DrawList& list, backend::Gpu& gpu) {
+    const auto& commands = list.commands();
+    const auto& vertices = list.vertices();
+    int depth = 0;  // render-target passes, seen from the end
+    for (size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& cmd = commands[i];
+        if (cmd.kind == DrawCommandKind::EndTarget) ++depth;
+        if (cmd.kind == DrawCommandKind::BeginTarget) --depth;
+        if (cmd.kind != DrawCommandKind::Triangles || depth != 0 || cmd.hasScissor) continue;
+        if (cmd.first + cmd.count > vertices.size()) continue;
+        for (uint32_t quad = cmd.count / 6; quad-- > 0;) {
+            const uint32_t at = cmd.first + quad * 6;
+            if (gpu.coversSurface(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at};
+        }
+    }
+    return {0, commands.empty() ? 0 : commands[0].first};
+}
+}  // namespace
+
 void Backend::drawList(const DrawList& list) {
     const auto& vertices = list.vertices();
-    for (const DrawCommand& cmd : list.commands()) {
+    const auto& commands = list.commands();
+    const auto [start, startVertex] = firstVisible(list, *gpu_);
+    int depth = 0;
+    drawnTriangles_ = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
         switch (cmd.kind) {
-            case DrawCommandKind::Triangles:
-                if (cmd.first + cmd.count <= vertices.size())
-                    gpu_->drawTriangles(vertices.data() + cmd.first, int(cmd.count), cmd.texture, cmd.blend,
-                                        cmd.hasScissor ? &cmd.scissor : nullptr);
+            case DrawCommandKind::Triangles: {
+                if (cmd.first + cmd.count > vertices.size()) break;
+                uint32_t first = cmd.first, count = cmd.count;
+                if (depth == 0 && i < start) break;  // covered
+                if (depth == 0 && i == start && startVertex > first) {
+                    count -= startVertex - first;
+                    first = startVertex;
+                }
+                gpu_->drawTriangles(vertices.data() + first, int(count), cmd.texture, cmd.blend,
+                                    cmd.hasScissor ? &cmd.scissor : nullptr);
+                drawnTriangles_ += count / 3;
                 break;
+            }
             case DrawCommandKind::BeginTarget:
+                ++depth;
                 if (cmd.target && gpu_->beginTarget(cmd.target->getTexture()) && cmd.clearTarget)
                     gpu_->clear(cmd.clearColor.r, cmd.clearColor.g, cmd.clearColor.b, cmd.clearColor.a);
                 break;
             case DrawCommandKind::EndTarget:
+                --depth;
                 gpu_->endTarget();
                 gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
                 break;

@@ -127,6 +127,9 @@ public:
     void fontsReset();
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
+    // Triangles handed to the driver by the last frame drawn (those under an opaque full-screen
+    // quad are skipped) (tests).
+    size_t drawnTriangles() const { return drawnTriangles_; }
     // Seconds drawing has waited for images to be decoded since the last call (frames report).
     double takeImageWaitSeconds();
 
@@ -148,6 +151,7 @@ private:
     bool lastValid_ = false;
     bool mouseDown_ = false;
     bool fitLocked_ = false;
+    size_t drawnTriangles_ = 0;
 };
 
 }  // namespace snug

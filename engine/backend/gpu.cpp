@@ -196,6 +196,26 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), count, nullptr, 0);
 }
 
+bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
+    if (blend != BlendFunc::NORMAL || (texture && texture == target_)) return false;
+    for (int i = 0; i < 6; ++i)
+        if (q[i].color.a != 255) return false;
+    // bl, br, tr, bl, tr, tl: two triangles over one rectangle when the corners are its four.
+    auto same = [](const DrawVertex& a, const DrawVertex& b) { return a.x == b.x && a.y == b.y; };
+    if (!same(q[0], q[3]) || !same(q[2], q[4])) return false;
+    const DrawVertex &bl = q[0], &br = q[1], &tr = q[2], &tl = q[5];
+    if (bl.x == tr.x || bl.y == tr.y) return false;  // bl and tr must be opposite corners
+    const bool brOnX = br.x == tr.x && br.y == bl.y, brOnY = br.x == bl.x && br.y == tr.y;
+    const bool tlOnX = tl.x == bl.x && tl.y == tr.y, tlOnY = tl.x == tr.x && tl.y == bl.y;
+    if (!((brOnX && tlOnX) || (brOnY && tlOnY))) return false;
+    const float unitsW = scaleX_ > 0 ? float(surfaceW_) / scaleX_ : 0;
+    if (std::min(bl.x, tr.x) > 0 || std::max(bl.x, tr.x) < unitsW) return false;
+    if (std::min(bl.y, tr.y) > 0 || std::max(bl.y, tr.y) < unitsH_) return false;
+    if (!texture) return true;
+    Upload* up = uploadFor(*texture);
+    return up && up->texture && up->opaque && !up->premultiplied;
+}
+
 bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     width = surfaceW_;
@@ -224,6 +244,7 @@ void Gpu::present() { SDL_RenderPresent(renderer_); }
 
 void Gpu::sweep() {
     for (uint64_t id : freed_) {
+        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
         auto it = uploads_.find(id);
         if (it == uploads_.end()) continue;
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
@@ -268,18 +289,55 @@ SDL_Texture* Gpu::decodeFile(const Texture& texture, bool& opaque) {
     return createFromPixels(image->width, image->height, image->rgba.data(), texture.isSmooth());
 }
 
+bool Gpu::uploadBand(PendingUpload& pending, int rows) {
+    auto it = uploads_.find(pending.id);
+    const DecodedImage& image = pending.image;
+    if (it == uploads_.end() || !it->second.texture) return true;
+    rows = std::min(rows, image.height - pending.nextRow);
+    const SDL_Rect band = {0, pending.nextRow, image.width, rows};
+    SDL_UpdateTexture(it->second.texture, &band, image.rgba.data() + size_t(pending.nextRow) * size_t(image.width) * 4,
+                      image.width * 4);
+    pending.nextRow += rows;
+    if (pending.nextRow < image.height) return false;
+    it->second.complete = true;
+    return true;
+}
+
+void Gpu::finishPending(uint64_t id) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (it->id != id) continue;
+        const auto start = std::chrono::steady_clock::now();
+        uploadBand(*it, it->image.height);
+        imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        pending_.erase(it);
+        return;
+    }
+}
+
 void Gpu::uploadAhead(double budgetSeconds) {
+    // Big images go up in bands, so no frame pays for a whole one.
+    constexpr size_t kBandBytes = 512 * 1024;
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds) {
-        std::optional<decode::ReadyImage> ready = decode::takeNextReady();
-        if (!ready) return;
-        if (uploads_.count(ready->id)) continue;
-        Upload up;
-        up.version = ready->version;
-        up.opaque = ready->image.opaque;
-        up.smooth = ready->smooth;
-        up.texture = createFromPixels(ready->image.width, ready->image.height, ready->image.rgba.data(), ready->smooth);
-        if (up.texture) uploads_.emplace(ready->id, up);
+        if (pending_.empty()) {
+            std::optional<decode::ReadyImage> ready = decode::takeNextReady();
+            if (!ready) return;
+            if (uploads_.count(ready->id)) continue;
+            Upload up;
+            up.version = ready->version;
+            up.opaque = ready->image.opaque;
+            up.smooth = ready->smooth;
+            up.complete = false;
+            up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                           ready->image.width, ready->image.height);
+            if (!up.texture) continue;  // its first draw tries again and reports it
+            SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            uploads_.emplace(ready->id, up);
+            pending_.push_back({ready->id, std::move(ready->image), 0});
+        }
+        PendingUpload& next = pending_.front();
+        const int rows = int(std::max<size_t>(1, kBandBytes / (size_t(next.image.width) * 4)));
+        if (uploadBand(next, rows)) pending_.pop_front();
     }
 }
 
@@ -287,6 +345,7 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     auto it = uploads_.find(texture.id());
     if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed)) {
         Upload& up = it->second;
+        if (!up.complete) finishPending(texture.id());
         if (up.texture && up.smooth != texture.isSmooth()) {
             up.smooth = texture.isSmooth();
             SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -295,6 +354,8 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     }
     Upload up;
     if (it != uploads_.end()) {
+        const uint64_t id = texture.id();
+        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         uploads_.erase(it);
     }

@@ -7,11 +7,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <memory>
 #include <vector>
 
 #include "engine/backend/backend.h"
+#include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/texture.h"
 
@@ -35,6 +37,9 @@ public:
     // (units) when given.
     void drawTriangles(const DrawVertex* vertices, int count, const Texture* texture, BlendFunc blend,
                        const Rect* clip);
+    // Whether six vertices (a quad as the draw list lays it out) paint every pixel of the current
+    // surface with opaque colour, so whatever was drawn before them cannot show.
+    bool coversSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
     // Read the current surface as RGBA8 with straight alpha, first row = top.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Back to the window after drawing into a target.
@@ -66,7 +71,17 @@ private:
         bool premultiplied = false;  // render targets hold premultiplied colour
         bool opaque = false;         // every pixel has alpha 255
         bool smooth = true;          // the scale mode it was made with
+        bool complete = true;        // false while its rows are still going up, a band a frame
     };
+    // An image going up a band of rows at a time.
+    struct PendingUpload {
+        uint64_t id = 0;
+        DecodedImage image;
+        int nextRow = 0;
+    };
+    // Upload the next band of the oldest pending image; true when that finished it.
+    bool uploadBand(PendingUpload& pending, int rows);
+    void finishPending(uint64_t id);
     Upload* uploadFor(const Texture& texture);
     SDL_Texture* decodeFile(const Texture& texture, bool& opaque);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
@@ -84,6 +99,7 @@ private:
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<uint64_t> freed_;
+    std::deque<PendingUpload> pending_;
     double imageWait_ = 0;
 };
 

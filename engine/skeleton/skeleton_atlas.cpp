@@ -10,7 +10,6 @@
 #include "engine/log.h"
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/skeleton_files.h"
-#include "engine/trace.h"
 
 namespace snug {
 
@@ -141,17 +140,9 @@ std::shared_ptr<const SkeletonAtlas> SkeletonAtlas::parse(std::string_view text,
 }
 
 std::shared_ptr<const SkeletonAtlas> SkeletonAtlas::load(const std::string& name) {
-    std::string path = skeleton_detail::resolveSkeletonFile(name);
-    if (path.empty()) {
-        traceMissing(name, "skeleton");
-        return nullptr;
-    }
-    auto text = skeleton_detail::readSkeletonFile(path);
-    if (!text) {
-        log("skeleton: cannot read atlas %s", path.c_str());
-        return nullptr;
-    }
-    return parse(*text, folderOf(path), name);
+    auto file = skeleton_detail::readSkeletonFile(name, "atlas");
+    if (!file) return nullptr;
+    return parse(file->text, folderOf(file->path), name);
 }
 
 const AtlasRegion* SkeletonAtlas::findRegion(std::string_view name) const {

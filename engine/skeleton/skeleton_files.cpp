@@ -1,12 +1,24 @@
 #include "engine/skeleton/skeleton_files.h"
 
 #include "engine/files.h"
+#include "engine/log.h"
+#include "engine/trace.h"
 
 namespace snug::skeleton_detail {
 
-std::string resolveSkeletonFile(const std::string& name) { return fullPathFor(name); }
-
-std::optional<std::string> readSkeletonFile(const std::string& path) { return readFileText(path); }
+std::optional<SkeletonFile> readSkeletonFile(const std::string& name, const char* kind) {
+    std::string path = fullPathFor(name);
+    if (path.empty()) {
+        traceMissing(name, "skeleton");
+        return std::nullopt;
+    }
+    auto text = readFileText(path);
+    if (!text) {
+        log("skeleton: cannot read %s %s", kind, path.c_str());
+        return std::nullopt;
+    }
+    return SkeletonFile{std::move(path), std::move(*text)};
+}
 
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');

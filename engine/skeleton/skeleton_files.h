@@ -6,10 +6,16 @@
 
 namespace snug::skeleton_detail {
 
-// The full path of an asset name (absolute paths as they are), or "" when it does not exist.
-std::string resolveSkeletonFile(const std::string& name);
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> readSkeletonFile(const std::string& path);
+struct SkeletonFile {
+    std::string path;  // the full path the name resolved to
+    std::string text;  // the whole file
+};
+
+// One skeleton file (atlas or JSON) as every reader loads it: the asset name (an absolute path as it
+// is) resolved through the search paths, then read whole. Nothing, with one `missing` event naming
+// it, when the name does not resolve; nothing, with a logged line naming the `kind` of file and its
+// path, when it cannot be read.
+std::optional<SkeletonFile> readSkeletonFile(const std::string& name, const char* kind);
 // The folder part of a path ("" for a bare name), without the trailing slash.
 std::string folderOf(const std::string& path);
 

@@ -9,7 +9,6 @@
 #include "engine/log.h"
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/skeleton_files.h"
-#include "engine/trace.h"
 
 namespace snug {
 
@@ -334,17 +333,9 @@ std::shared_ptr<const SkeletonData> SkeletonReader::read(const std::string& name
         log("skeleton: %s not read: no atlas", name.c_str());
         return nullptr;
     }
-    std::string path = skeleton_detail::resolveSkeletonFile(name);
-    if (path.empty()) {
-        traceMissing(name, "skeleton");
-        return nullptr;
-    }
-    auto text = skeleton_detail::readSkeletonFile(path);
-    if (!text) {
-        log("skeleton: cannot read %s", path.c_str());
-        return nullptr;
-    }
-    return parse(*text, scale, name);
+    auto file = skeleton_detail::readSkeletonFile(name, "JSON");
+    if (!file) return nullptr;
+    return parse(file->text, scale, name);
 }
 
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonName, const std::string& atlasName,

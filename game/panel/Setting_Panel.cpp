@@ -1,5 +1,6 @@
 // Construction, corner buttons, the settings popup, touch routing, the back key and the popup
 // bookkeeping of the shared panel. The other popups live in the Setting_Panel_*.cpp files.
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 
 #include <array>
@@ -203,16 +204,10 @@ void Setting_Panel::Go_To_Scene(Scene* scene) {
 // ---- Settings popup -------------------------------------------------------------------------
 
 void Setting_Panel::Create_Setting_Popup() {
-    Setting_Black = Sprite::create("Black_Screen.png");
-    Setting_Black->setPosition(320, 568);
-    Setting_Black->setScale(2.0f);
-    Setting_Black->setOpacity(0);
-    Button_Layer->addChild(Setting_Black);
-
-    Setting_Board = Sprite::create("BT_Setting_Popup.png");
-    Setting_Board->setScale(0.0f);
-    Setting_Board->setPosition(320, 280 - Max_Gap_HEIGHT);
-    Button_Layer->addChild(Setting_Board);
+    const Popup_Nodes popup =
+        Build_Popup(Button_Layer, "Black_Screen.png", "BT_Setting_Popup.png", Vec2(320, 280 - Max_Gap_HEIGHT));
+    Setting_Black = popup.black;
+    Setting_Board = popup.board;
 
     const Popup_Child children[] = {
         {&Setting_Title, "BT_SettingTitle_1.png", {470, 803}},
@@ -256,16 +251,13 @@ void Setting_Panel::Open_Setting_Popup() {
 
     Setting_Open = 1;
     Popup_Opened(Popup_Setting);
-    Setting_Board->stopAllActions();
-    Setting_Black->stopAllActions();
     audio().playEffect("PanelIn.mp3");
     Retexture_Setting_Language();
 
-    Setting_Board->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0.6f)));
-    Setting_Black->runAction(Sequence::create(EaseBackOut::create(FadeTo::create(0.2f, 200)),
-                                              CallFunc::create([] { BridgeClass::Show_Box_Ad(); }),
-                                              DelayTime::create(0.3f), CallFunc::create([this] { Touch_Enable(); }),
-                                              nullptr));
+    Popup_Open open;
+    open.dimmed = [] { BridgeClass::Show_Box_Ad(); };
+    open.ready = [this] { Touch_Enable(); };
+    Open_Popup({Setting_Black, Setting_Board}, open);
 }
 
 void Setting_Panel::Close_Setting_Popup() {
@@ -273,18 +265,17 @@ void Setting_Panel::Close_Setting_Popup() {
     BridgeClass::Hide_Box_Ad();
     Setting_Open = 0;
     audio().playEffect("Tap_Button.mp3");
-    Setting_Board->stopAllActions();
-    Setting_Black->stopAllActions();
     audio().playEffect("PanelOut.mp3");
 
-    Setting_Board->runAction(EaseBackIn::create(ScaleTo::create(0.5f, 0.0f)));
-    Setting_Black->runAction(Sequence::create(FadeTo::create(0.5f, 0), DelayTime::create(0.15f),
-                                              CallFunc::create([this] { Touch_Enable(); }),
-                                              CallFunc::create([this] {
-                                                  Popup_Closed(Popup_Setting);
-                                                  More_Panel_Show(0.2f);
-                                              }),
-                                              nullptr));
+    Popup_Close close;
+    close.fadeSeconds = 0.5f;
+    close.settle = 0.15f;
+    close.closed = [this] {
+        Touch_Enable();
+        Popup_Closed(Popup_Setting);
+        More_Panel_Show(0.2f);
+    };
+    Close_Popup({Setting_Black, Setting_Board}, close);
     scheduleOnce([this](float) { Ads_Duration(); }, 0.1f, Panel_Key_Ads_Duration);
 }
 

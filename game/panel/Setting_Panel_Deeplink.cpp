@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/sprite.h"
 #include "game/panel/Panel_Common.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
@@ -16,17 +17,10 @@ constexpr int kSecondDressUpLevel = 13;
 }
 
 void Setting_Panel::Create_Deeplink_Popup() {
-    Deeplink_Black = Sprite::create("Setting_Backbg.png");
-    Deeplink_Black->setPosition(320, 568);
-    Deeplink_Black->setScale(2.0f);
-    Deeplink_Black->setOpacity(0);
-    Button_Layer->addChild(Deeplink_Black);
-
-    Deeplink_Board = Sprite::create(Panel_Format("ST_Deeplink_%d.png", Selected_Language));
-    Deeplink_Board->setPosition(320, 470);
-    Deeplink_Board->setScale(Item_Scale);
-    Button_Layer->addChild(Deeplink_Board);
-    Deeplink_Board->setScale(0.0f);
+    const Popup_Nodes popup = Build_Popup(Button_Layer, "Setting_Backbg.png",
+                                          Panel_Format("ST_Deeplink_%d.png", Selected_Language), Vec2(320, 470));
+    Deeplink_Black = popup.black;
+    Deeplink_Board = popup.board;
 
     Deeplink_Play_Btn = Sprite::create(Panel_Format("ST_Deeplink_Play_%d.png", Selected_Language));
     Deeplink_Play_Btn->setPosition(490, 128);
@@ -49,15 +43,16 @@ void Setting_Panel::Open_Deeplink_Popup() {
     Park_More_Strip();
     Exit_Open = 1;
     Popup_Opened(Popup_Deeplink);
-    Deeplink_Board->stopAllActions();
+    // It opens from closed even when a link arrives during its own closing.
     Deeplink_Board->setScale(0.0f);
-    Deeplink_Black->stopAllActions();
     Deeplink_Black->setOpacity(0);
     audio().playEffect("PanelIn.mp3");
 
-    Deeplink_Board->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0.55f)));
-    Deeplink_Black->runAction(Sequence::create(EaseBackOut::create(FadeTo::create(0.2f, 255)),
-                                               CallFunc::create([this] { Touch_Enable(); }), nullptr));
+    Popup_Open open;
+    open.boardScale = 0.55f;
+    open.dim = 255;
+    open.dimmed = [this] { Touch_Enable(); };
+    Open_Popup({Deeplink_Black, Deeplink_Board}, open);
 }
 
 void Setting_Panel::Close_Deeplink_Popup() {
@@ -66,16 +61,14 @@ void Setting_Panel::Close_Deeplink_Popup() {
     audio().playEffect("Tap_Button.mp3");
     BridgeClass::Hide_Box_Ad();
     BridgeClass::Hide_Banner_Ad();
-    Deeplink_Board->stopAllActions();
-    Deeplink_Black->stopAllActions();
     audio().playEffect("PanelOut.mp3");
 
-    Deeplink_Board->runAction(EaseBackIn::create(ScaleTo::create(0.5f, 0.0f)));
-    Deeplink_Black->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f), CallFunc::create([this] {
-                                                   Popup_Closed(Popup_Deeplink);
-                                                   More_Panel_Show(0.2f);
-                                               }),
-                                               nullptr));
+    Popup_Close close;
+    close.closed = [this] {
+        Popup_Closed(Popup_Deeplink);
+        More_Panel_Show(0.2f);
+    };
+    Close_Popup({Deeplink_Black, Deeplink_Board}, close);
 }
 
 bool Setting_Panel::Route_Deeplink_Touch(Vec2 world) {

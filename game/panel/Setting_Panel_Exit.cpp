@@ -8,6 +8,7 @@
 #include "engine/sprite.h"
 #include "game/colouring/ColorPage_Order.h"
 #include "game/panel/Panel_Common.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
@@ -92,16 +93,9 @@ void Setting_Panel::Exit_Create_Level_Scroll() {
 }
 
 void Setting_Panel::ExitPopup(float) {
-    Exit_Black = Sprite::create("Black_Screen.png");
-    Exit_Black->setPosition(320, 568);
-    Exit_Black->setScale(2.0f);
-    Exit_Black->setOpacity(0);
-    Button_Layer->addChild(Exit_Black);
-
-    Exit_Board = Sprite::create("BT_EXIT_POPUP.png");
-    Exit_Board->setPosition(320, 470);
-    Exit_Board->setScale(0.0f);
-    Button_Layer->addChild(Exit_Board);
+    const Popup_Nodes popup = Build_Popup(Button_Layer, "Black_Screen.png", "BT_EXIT_POPUP.png", Vec2(320, 470));
+    Exit_Black = popup.black;
+    Exit_Board = popup.board;
 
     Exit_Text = Sprite::create("BT_ExitText_1.png");
     Exit_Text->setPosition(463, 453);
@@ -110,13 +104,7 @@ void Setting_Panel::ExitPopup(float) {
     Exit_Title->setPosition(463, 792);
     Exit_Board->addChild(Exit_Title);
 
-    Yes_Btn = MenuItemImage::create("BT_YES_1.png", "BT_YES_1.png", [this](Ref* s) { YesClick(s); });
-    Yes_Btn->setPosition(290, 150);
-    No_Btn = MenuItemImage::create("BT_NO_1.png", "BT_NO_1.png", [this](Ref* s) { NoClick(s); });
-    No_Btn->setPosition(635, 150);
-    Exit_Menu = Menu::create(Yes_Btn, No_Btn, nullptr);
-    Exit_Menu->setPosition(0, 0);
-    Exit_Board->addChild(Exit_Menu);
+    Exit_Menu = Add_Yes_No(Exit_Board, [this](Ref* s) { YesClick(s); }, [this](Ref* s) { NoClick(s); }, Yes_Btn, No_Btn);
 }
 
 void Setting_Panel::Open_Exit_Popup() {
@@ -127,31 +115,27 @@ void Setting_Panel::Open_Exit_Popup() {
 
     Exit_Open = 1;
     Popup_Opened(Popup_Exit);
-    Exit_Board->stopAllActions();
-    Exit_Black->stopAllActions();
     audio().playEffect("PanelIn.mp3");
 
     const int n = Selected_Language;
     Exit_Text->setTexture(Panel_Format("BT_ExitText_%d.png", n));
     Exit_Title->setTexture(Panel_Format("BT_ExitTitle_%d.png", n));
-    for (auto [item, pattern] : {std::pair{Yes_Btn, "BT_YES_%d.png"}, std::pair{No_Btn, "BT_NO_%d.png"}}) {
-        item->setNormalImage(Panel_Format(pattern, n));
-        item->setSelectedImage(Panel_Format(pattern, n));
-    }
+    Retexture_Yes_No(Yes_Btn, No_Btn, n);
 
-    Exit_Board->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(0.5f, 0.55f)), CallFunc::create([this] {
-                                               if (Selected_Level < 1) return;
-                                               Exit_Scroll->jumpToRight();
-                                               Exit_Scroll->setVisible(true);
-                                               Exit_Scroll->setEnabled(true);
-                                               Exit_Scroll->scrollToLeft(1.0f, true);
-                                               Exit_Scroll->setPosition(-Max_Gap_WIDTH, -130.0f - Max_Gap_HEIGHT);
-                                           }),
-                                           nullptr));
-    Exit_Black->runAction(Sequence::create(EaseBackOut::create(FadeTo::create(0.2f, 200)),
-                                           CallFunc::create([] { BridgeClass::Show_Box_Ad(); }),
-                                           DelayTime::create(0.3f), CallFunc::create([this] { Touch_Enable(); }),
-                                           nullptr));
+    Popup_Open open;
+    open.boardScale = 0.55f;
+    // The strip of suggested activities comes in once the board stands.
+    open.boardIn = [this] {
+        if (Selected_Level < 1) return;
+        Exit_Scroll->jumpToRight();
+        Exit_Scroll->setVisible(true);
+        Exit_Scroll->setEnabled(true);
+        Exit_Scroll->scrollToLeft(1.0f, true);
+        Exit_Scroll->setPosition(-Max_Gap_WIDTH, -130.0f - Max_Gap_HEIGHT);
+    };
+    open.dimmed = [] { BridgeClass::Show_Box_Ad(); };
+    open.ready = [this] { Touch_Enable(); };
+    Open_Popup({Exit_Black, Exit_Board}, open);
 }
 
 void Setting_Panel::Close_Exit_Popup() {
@@ -163,16 +147,14 @@ void Setting_Panel::Close_Exit_Popup() {
     Exit_Scroll->setPosition(Scroll_Parked());
 
     BridgeClass::Hide_Box_Ad();
-    Exit_Board->stopAllActions();
-    Exit_Black->stopAllActions();
     audio().playEffect("PanelOut.mp3");
 
-    Exit_Board->runAction(EaseBackIn::create(ScaleTo::create(0.5f, 0.0f)));
-    Exit_Black->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f), CallFunc::create([this] {
-                                               Popup_Closed(Popup_Exit);
-                                               More_Panel_Show(0.2f);
-                                           }),
-                                           nullptr));
+    Popup_Close close;
+    close.closed = [this] {
+        Popup_Closed(Popup_Exit);
+        More_Panel_Show(0.2f);
+    };
+    Close_Popup({Exit_Black, Exit_Board}, close);
     scheduleOnce([this](float) { Ads_Duration(); }, 0.1f, Panel_Key_Ads_Duration);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
 #include "game/panel/Panel_Common.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
@@ -24,16 +25,9 @@ constexpr int kShowLvlLast = 34;  // last usable 1-based entry of Show_Lvl_Thumb
 }  // namespace
 
 void Setting_Panel::Create_LevelComplete_Popup() {
-    LC_Black = Sprite::create("Black_Screen.png");
-    LC_Black->setPosition(320, 568);
-    LC_Black->setScale(2.0f);
-    LC_Black->setOpacity(0);
-    Button_Layer->addChild(LC_Black);
-
-    LC_Board = Sprite::create("BT_LCPopup.png");
-    LC_Board->setPosition(320, 640);
-    LC_Board->setScale(0.0f);
-    Button_Layer->addChild(LC_Board);
+    const Popup_Nodes popup = Build_Popup(Button_Layer, "Black_Screen.png", "BT_LCPopup.png", Vec2(320, 640));
+    LC_Black = popup.black;
+    LC_Board = popup.board;
 
     LC_Text = Sprite::create("LC_Text_1.png");
     LC_Text->setTexture(Panel_Format("LC_Text_%d.png", Selected_Language));
@@ -122,12 +116,11 @@ void Setting_Panel::Open_LevelComplete_Popup() {
         BridgeClass::RateGame();
     }
 
-    LC_Board->stopAllActions();
-    LC_Black->stopAllActions();
     audio().playEffect("PanelIn.mp3");
-    LC_Board->runAction(EaseBackOut::create(ScaleTo::create(0.5f, Item_Scale)));
-    LC_Black->runAction(Sequence::create(EaseBackOut::create(FadeTo::create(0.2f, 200)), DelayTime::create(0.3f),
-                                         CallFunc::create([this] { Touch_Enable(); }), nullptr));
+    Popup_Open open;
+    open.boardScale = Item_Scale;
+    open.ready = [this] { Touch_Enable(); };
+    Open_Popup({LC_Black, LC_Board}, open);
     scheduleOnce([](float) { IS_AppOpen_Show = true; }, 1.5f, "IS_AppOpen_Show");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -140,17 +141,10 @@ void Character_Selection::buildBackButton() {
 }
 
 void Character_Selection::Reward_Popup(float) {
-    black_ = Sprite::create("Black_Screen.png");
-    black_->setPosition(320, 568);
-    black_->setScale(2);
-    black_->setOpacity(0);
-    popupLayer_->addChild(black_);
-
-    box_ = Sprite::create("BT_EXIT_POPUP.png");
-    box_->setPosition(320, 550);
-    box_->setScale(0);
+    const Popup_Nodes popup = Build_Popup(popupLayer_, "Black_Screen.png", "BT_EXIT_POPUP.png", Vec2(320, 550));
+    black_ = popup.black;
+    box_ = popup.board;
     box_->setVisible(false);
-    popupLayer_->addChild(box_);
 
     popupTitle_ = Sprite::create("Ads_RewardTitle_1.png");
     popupTitle_->setPosition(463, 792);
@@ -159,13 +153,7 @@ void Character_Selection::Reward_Popup(float) {
     popupBody_->setPosition(463, 453);
     box_->addChild(popupBody_);
 
-    yesButton_ = MenuItemImage::create("BT_YES_1.png", "BT_YES_1.png", [this](Ref* s) { Rwd_YesClick(s); });
-    yesButton_->setPosition(290, 150);
-    noButton_ = MenuItemImage::create("BT_NO_1.png", "BT_NO_1.png", [this](Ref* s) { Rwd_NoClick(s); });
-    noButton_->setPosition(635, 150);
-    auto* menu = Menu::create(yesButton_, noButton_, nullptr);
-    menu->setPosition(0, 0);
-    box_->addChild(menu);
+    Add_Yes_No(box_, [this](Ref* s) { Rwd_YesClick(s); }, [this](Ref* s) { Rwd_NoClick(s); }, yesButton_, noButton_);
 }
 
 void Character_Selection::Preload_Sound(float) {
@@ -253,30 +241,23 @@ void Character_Selection::Open_Rwd_Popup() {
     if (!idle(box_)) return;
     No_box_ad = 1;
     PopupOpen = true;
-    box_->stopAllActions();
-    black_->stopAllActions();
     audio().playEffect("PanelIn.mp3");
     popupTitle_->setTexture(formatText("Ads_RewardTitle_%d.png", Selected_Language));
     popupBody_->setTexture(formatText("Ads_RewardBody_%d.png", Selected_Language));
-    yesButton_->setNormalImage(formatText("BT_YES_%d.png", Selected_Language));
-    yesButton_->setSelectedImage(formatText("BT_YES_%d.png", Selected_Language));
-    noButton_->setNormalImage(formatText("BT_NO_%d.png", Selected_Language));
-    noButton_->setSelectedImage(formatText("BT_NO_%d.png", Selected_Language));
+    Retexture_Yes_No(yesButton_, noButton_, Selected_Language);
     box_->setVisible(true);
-    box_->runAction(EaseBackOut::create(ScaleTo::create(0.5f, 0.6f)));
-    black_->runAction(EaseBackOut::create(FadeTo::create(0.2f, 200)));
+    Open_Popup({black_, box_}, Popup_Open{});
     if (panel_) panel_->hide_more_App();
 }
 
 void Character_Selection::Close_Rwd_Popup() {
     if (!idle(box_)) return;
     No_box_ad = 0;
-    box_->stopAllActions();
-    black_->stopAllActions();
     audio().playEffect("PanelOut.mp3");
-    box_->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, 0)), Hide::create(), nullptr));
-    black_->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f),
-                                       CallFunc::create([] { PopupOpen = false; }), nullptr));
+    Popup_Close close;
+    close.hide = true;
+    close.closed = [] { PopupOpen = false; };
+    Close_Popup({black_, box_}, close);
     if (panel_) panel_->More_Panel_Show(0.12f);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/Character_Selection.h"
 #include "game/shell/BridgeClass.h"
@@ -192,16 +193,9 @@ void MainScreen::buildButtons() {
 }
 
 void MainScreen::Create_Language_Popup() {
-    dimmer_ = Sprite::create("Black_Screen.png");
-    dimmer_->setPosition(320, 568);
-    dimmer_->setScale(2);
-    dimmer_->setOpacity(0);
-    addChild(dimmer_, 6);
-
-    popup_ = Sprite::create("BT_Language_POPUP.png");
-    popup_->setPosition(320, 568);
-    popup_->setScale(0);
-    addChild(popup_, 6);
+    const Popup_Nodes popup = Build_Popup(this, "Black_Screen.png", "BT_Language_POPUP.png", Vec2(320, 568), 6);
+    dimmer_ = popup.black;
+    popup_ = popup.board;
 
     closeButton_ = Sprite::create("BT_CLOSE.png");
     closeButton_->setPosition(910, 1358);
@@ -273,8 +267,6 @@ void MainScreen::Open_Language_Popup() {
     PopupOpen = true;
     getEventDispatcher()->setEnabled(false);
     popupOpen_ = true;
-    popup_->stopAllActions();
-    dimmer_->stopAllActions();
 
     for (int k = 1; k <= Language_Count; ++k) marks_[k]->setVisible(false);
     if (panel_) panel_->hide_more_App();
@@ -282,9 +274,10 @@ void MainScreen::Open_Language_Popup() {
     popupTitle_->setTexture(formatText("BT_Language_Title_%d.png", Selected_Language));
 
     audio().playEffect("PanelIn.mp3");
-    popup_->runAction(EaseBackOut::create(ScaleTo::create(0.5f, Item_Scale)));
-    dimmer_->runAction(Sequence::create(EaseBackOut::create(FadeTo::create(0.2f, 200)), DelayTime::create(0.3f),
-                                        CallFunc::create([this] { Touch_Enable(); }), nullptr));
+    Popup_Open open;
+    open.boardScale = Item_Scale;
+    open.ready = [this] { Touch_Enable(); };
+    Open_Popup({dimmer_, popup_}, open);
 }
 
 void MainScreen::Close_Language_Popup() {
@@ -292,12 +285,10 @@ void MainScreen::Close_Language_Popup() {
     No_box_ad = 0;
     audio().playEffect("Tap_Button.mp3");
     popupOpen_ = false;
-    popup_->stopAllActions();
-    dimmer_->stopAllActions();
     audio().playEffect("PanelOut.mp3");
-    popup_->runAction(EaseBackIn::create(ScaleTo::create(0.5f, 0)));
-    dimmer_->runAction(Sequence::create(FadeTo::create(0.2f, 0), DelayTime::create(0.3f),
-                                        CallFunc::create([] { PopupOpen = false; }), nullptr));
+    Popup_Close close;
+    close.closed = [] { PopupOpen = false; };
+    Close_Popup({dimmer_, popup_}, close);
     if (panel_) panel_->More_Panel_Show(0.1f);
 }
 

@@ -69,22 +69,78 @@ jstring utf8ToJava(JNIEnv* env, std::string_view text) {
     return s;
 }
 
+JniTransport::Env::Env(JavaVM* vm) : vm_(vm) {
+    jint rc = vm_->GetEnv(reinterpret_cast<void**>(&env_), JNI_VERSION_1_6);
+    if (rc == JNI_EDETACHED) {
+        env_ = nullptr;
+        attachedHere_ = vm_->AttachCurrentThread(reinterpret_cast<void**>(&env_), nullptr) == JNI_OK;
+        if (!attachedHere_) env_ = nullptr;
+    } else if (rc != JNI_OK) {
+        env_ = nullptr;
+    }
+}
+
+JniTransport::Env::~Env() {
+    if (attachedHere_) vm_->DetachCurrentThread();
+}
+
 JniTransport::JniTransport(JavaVM* vm) : vm_(vm) {}
 
 JniTransport::~JniTransport() {
-    JNIEnv* e = env();
+    Env env(vm_);
+    JNIEnv* e = env.get();
     if (!e) return;
     for (auto& [path, cls] : classes_) e->DeleteGlobalRef(cls);
+    if (appLoader_) e->DeleteGlobalRef(appLoader_);
 }
 
-JNIEnv* JniTransport::env() {
-    JNIEnv* e = nullptr;
-    jint rc = vm_->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
-    if (rc == JNI_EDETACHED) {
-        if (vm_->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
-        return e;
+bool JniTransport::useClassLoaderOf(jclass anyAppClass) {
+    Env env(vm_);
+    JNIEnv* e = env.get();
+    if (!e || !anyAppClass) return false;
+    jclass classClass = e->FindClass("java/lang/Class");
+    jclass loaderClass = e->FindClass("java/lang/ClassLoader");
+    jmethodID getLoader = classClass ? e->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jmethodID loadClass =
+        loaderClass ? e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;") : nullptr;
+    jobject loader = getLoader && loadClass ? e->CallObjectMethod(anyAppClass, getLoader) : nullptr;
+    bool ok = false;
+    if (loader && !e->ExceptionCheck()) {
+        jobject global = e->NewGlobalRef(loader);
+        std::lock_guard lock(mutex_);
+        if (appLoader_) e->DeleteGlobalRef(appLoader_);
+        appLoader_ = global;
+        loadClass_ = loadClass;
+        ok = global != nullptr;
     }
-    return rc == JNI_OK ? e : nullptr;
+    e->ExceptionClear();
+    for (jobject local : {static_cast<jobject>(classClass), static_cast<jobject>(loaderClass), loader})
+        if (local) e->DeleteLocalRef(local);
+    return ok;
+}
+
+jclass JniTransport::loadThroughAppLoader(JNIEnv* e, const std::string& classPath) {
+    jobject loader = nullptr;
+    jmethodID loadClass = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        loader = appLoader_;
+        loadClass = loadClass_;
+    }
+    if (!loader || !loadClass) return nullptr;
+    std::string dotted = classPath;
+    for (char& c : dotted)
+        if (c == '/') c = '.';
+    jstring name = utf8ToJava(e, dotted);
+    if (!name) return nullptr;
+    auto cls = static_cast<jclass>(e->CallObjectMethod(loader, loadClass, name));
+    e->DeleteLocalRef(name);
+    if (e->ExceptionCheck()) {
+        e->ExceptionClear();
+        if (cls) e->DeleteLocalRef(cls);
+        return nullptr;
+    }
+    return cls;
 }
 
 jclass JniTransport::classFor(JNIEnv* e, const std::string& classPath) {
@@ -94,9 +150,12 @@ jclass JniTransport::classFor(JNIEnv* e, const std::string& classPath) {
     }
     jclass local = e->FindClass(classPath.c_str());
     if (!local || e->ExceptionCheck()) {
+        // On a thread the native side attached, FindClass sees only the system class loader.
         e->ExceptionClear();
-        return nullptr;
+        if (local) e->DeleteLocalRef(local);
+        local = loadThroughAppLoader(e, classPath);
     }
+    if (!local) return nullptr;
     auto global = static_cast<jclass>(e->NewGlobalRef(local));
     e->DeleteLocalRef(local);
     if (!global) return nullptr;
@@ -107,8 +166,8 @@ jclass JniTransport::classFor(JNIEnv* e, const std::string& classPath) {
 }
 
 bool JniTransport::preloadClass(const std::string& classPath) {
-    JNIEnv* e = env();
-    return e && classFor(e, classPath) != nullptr;
+    Env env(vm_);
+    return env.get() && classFor(env.get(), classPath) != nullptr;
 }
 
 void JniTransport::noteFailure(const std::string& key, const std::string& what) {
@@ -130,7 +189,8 @@ HostResult JniTransport::call(std::string_view classPathView, std::string_view m
         noteFailure(key, "unsupported call " + key);
         return HostResult::notFound();
     }
-    JNIEnv* e = env();
+    Env env(vm_);
+    JNIEnv* e = env.get();
     if (!e) {
         noteFailure(key, "no native-interface environment for " + key);
         return HostResult::notFound();
@@ -189,7 +249,22 @@ HostResult JniTransport::call(std::string_view classPathView, std::string_view m
 void installJniTransport(JavaVM* vm) {
     auto transport = std::make_shared<JniTransport>(vm);
 #ifdef SNUG_JNI_PRELOAD_CLASSES
+    // On the loading thread FindClass sees the application's classes: keep them, and their loader
+    // for any class asked for later from another thread.
     for (const char* path : {SNUG_JNI_PRELOAD_CLASSES}) transport->preloadClass(path);
+    JNIEnv* e = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK) {
+        for (const char* path : {SNUG_JNI_PRELOAD_CLASSES}) {
+            jclass cls = e->FindClass(path);
+            if (!cls || e->ExceptionCheck()) {
+                e->ExceptionClear();
+                continue;
+            }
+            bool kept = transport->useClassLoaderOf(cls);
+            e->DeleteLocalRef(cls);
+            if (kept) break;
+        }
+    }
 #endif
     setCurrentTransport(std::move(transport));
 }

@@ -6,6 +6,7 @@
 
 #include "content/gen/art.h"
 #include "content/gen/text.h"
+#include "content/gen/things.h"
 #include "tests/content/content_files.h"
 
 namespace snug::content::testing {
@@ -111,6 +112,17 @@ TEST(ContentArt, BackgroundsAreFullyOpaque) {
     }
   }
   EXPECT_GT(checked, 3u);
+}
+
+// Activity rows name things by kind=: every thing the generator knows is listed for them.
+TEST(ContentArt, EveryThingIsDocumentedForTheManifestWriters) {
+  auto readme = readFile(std::string(SNUG_SOURCE_DIR) + "/content/README.md");
+  ASSERT_TRUE(readme);
+  for (const auto& name : thingNames()) EXPECT_NE(readme->find("`" + name + "`"), std::string::npos) << name;
+  EXPECT_EQ(guessThing("RV_Side_Panel"), nullptr);
+  EXPECT_STREQ(guessThing("RV_Use_DogFood")->name, "foodbag");
+  EXPECT_STREQ(guessThing("BT_Replay")->name, "replay");
+  EXPECT_STREQ(guessThing("PSV_XP_Screwdriver_2")->name, "screwdriver");
 }
 
 }  // namespace

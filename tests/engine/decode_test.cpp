@@ -79,6 +79,22 @@ TEST_F(DecodeTest, AnImageStillDecodingWhenItsSceneStartsIsWaitedForAndDrawn) {
     EXPECT_EQ(engine_.trace().count("missing"), 0u);
 }
 
+TEST_F(DecodeTest, ABigImageHalfwayUpWhenFirstDrawnIsDrawnWhole) {
+    // 1024 rows of 1 KiB-wide pixels go up in several bands; the draw must not see a partial one.
+    std::vector<uint8_t> px = solidPixels(600, 1024, {255, 0, 0, 255});
+    for (size_t i = px.size() / 2; i < px.size(); i += 4) px[i] = 0, px[i + 2] = 255;  // bottom half blue
+    writeImage("tall.png", 600, 1024, px);
+    Scene* next = Scene::create();
+    place(next, "tall.png", 320, 568);
+    ASSERT_TRUE(decode::waitIdle(10));
+    engine_.director()->replaceScene(next);
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 1000), {255, 0, 0, 255})) << at(320, 1000);
+    EXPECT_TRUE(near(at(320, 100), {0, 0, 255, 255})) << at(320, 100);
+    EXPECT_TRUE(near(at(320, 570), {255, 0, 0, 255})) << at(320, 570);
+    EXPECT_TRUE(near(at(320, 560), {0, 0, 255, 255})) << at(320, 560);
+}
+
 TEST_F(DecodeTest, AnImageStoredBelowItsSizeKeepsContentSizeHitAreaAndPicture) {
     decode::setSizeLimit(16, 16);
     writeImage("wide.png", 64, 32, splitPixels(64, 32, {255, 0, 0, 255}, {0, 0, 255, 255}));

@@ -85,6 +85,50 @@ TEST_F(RenderScene, TextureRectShowsOnlyThatPartOfTheImage) {
     EXPECT_TRUE(near(at(320, 620), kBlack)) << at(320, 620);
 }
 
+TEST_F(RenderScene, WhatAnOpaqueFullScreenLayerCoversIsSkippedAndNothingElse) {
+    writeSolid("under.png", 640, 1136, kRed);
+    writeSolid("over.png", 660, 1150, kBlue);     // a background a little larger than the screen
+    writeImage("holed.png", 640, 1136, splitPixels(640, 1136, kBlue, {0, 0, 255, 0}));
+    writeSolid("badge.png", 20, 20, {0, 255, 0, 255});
+    struct Case {
+        const char* name;
+        const char* top;
+        float scale;
+        uint8_t opacity;
+        Rgba left, right;  // the picture at (5, 568) and (600, 568)
+        bool coverSkips;
+    };
+    const Rgba mixed{127, 0, 128, 255};
+    const Case cases[] = {
+        {"opaque and larger than the screen", "over.png", 1, 255, kBlue, kBlue, true},
+        {"translucent", "over.png", 1, 128, mixed, mixed, false},
+        {"transparent pixels", "holed.png", 1, 255, kBlue, kRed, false},
+        {"smaller than the screen", "over.png", 0.9f, 255, kRed, kBlue, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        Sprite* under = Sprite::create("under.png");
+        under->setPosition(320, 568);
+        scene_->addChild(under);
+        Sprite* top = Sprite::create(c.top);
+        top->setPosition(320, 568);
+        top->setScale(c.scale);
+        top->setOpacity(c.opacity);
+        scene_->addChild(top);
+        Sprite* badge = Sprite::create("badge.png");
+        badge->setPosition(320, 568);
+        scene_->addChild(badge);
+        drawFrame();
+        EXPECT_TRUE(near(at(5, 568), c.left, 10)) << at(5, 568);
+        EXPECT_TRUE(near(at(600, 568), c.right, 10)) << at(600, 568);
+        EXPECT_TRUE(near(at(320, 568), {0, 255, 0, 255})) << at(320, 568);
+        // The frame drawn last by the frame loop: under the cover only the top and the badge.
+        engine_.step();
+        EXPECT_EQ(backend_.drawnTriangles() == 4, c.coverSkips) << backend_.drawnTriangles();
+    }
+}
+
 TEST_F(RenderScene, TintedLabelDrawsInItsColour) {
     auto* label = Label::createWithTTF("HH", "no such font.ttf", 80);  // falls back to the default face
     label->setPosition(320, 568);

@@ -147,6 +147,24 @@ TEST_F(SpriteTest, ReplacedScenesLetGoOfImagesOnlyTheCacheStillHolds) {
     }
 }
 
+TEST_F(SpriteTest, ACollapsedNodeAndItsChildrenDrawNothingUntilTheyOpen) {
+    Scene* scene = Scene::create();
+    engine_.runScene(scene);
+    Sprite* popup = Sprite::create(writeSolid("popup.png", 40, 40));
+    popup->addChild(Sprite::create(writeSolid("badge.png", 8, 8)));
+    popup->setPosition(320, 568);
+    scene->addChild(popup);
+    const struct {
+        float scaleX, scaleY;
+        size_t triangles;
+    } cases[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0.01f, 0.01f, 4}, {1, 1, 4}, {-1, 1, 4}};
+    for (const auto& c : cases) {
+        popup->setScaleX(c.scaleX);
+        popup->setScaleY(c.scaleY);
+        EXPECT_EQ(engine_.drawList().triangleCount(), c.triangles) << c.scaleX << " x " << c.scaleY;
+    }
+}
+
 TEST_F(SpriteTest, NameLookupsFollowSearchPathAndMissingSetChanges) {
     auto& cache = TextureCache::instance();
     writeSolid("n.png", 8, 8);

@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/sprite.h"
+#include "game/panel/Popup_Kit.h"
 
 using namespace snug;
 
@@ -22,11 +23,9 @@ Sprite* Add(Node* parent, const char* image, Vec2 at) {
 
 Waiting_Clock Build_Waiting_Clock(Node* parent, Vec2 watchAt, Vec2 watchAnchor) {
     Waiting_Clock c;
-    c.black = Add(parent, "Black_Screen.png", Vec2(320, 568));
-    c.black->setScale(2);
-    c.black->setOpacity(0);
-    c.watch = Add(parent, "MDV_Watch.png", watchAt);
-    c.watch->setScale(0);
+    const Popup_Nodes popup = Build_Popup(parent, "Black_Screen.png", "MDV_Watch.png", watchAt);
+    c.black = popup.black;
+    c.watch = popup.board;
     c.watch->setAnchorPoint(watchAnchor);
     c.hand1 = Add(c.watch, "MDV_Clock_Fork_1.png", kClock_Pivot);
     c.hand1->setAnchorPoint(Vec2(0.5f, 0));
@@ -57,10 +56,13 @@ void Open_Waiting_Clock(const Waiting_Clock& clock, unsigned int& loopId) {
 
 void Close_Waiting_Clock(const Waiting_Clock& clock, float endScale, bool hide) {
     if (!clock.watch) return;
+    // The dimmer goes at once when the watch has gone, without a fade of its own.
     Sprite* black = clock.black;
-    clock.watch->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.5f, endScale)),
-                                            hide ? Hide::create() : nullptr, CallFunc::create([black] {
-                                                if (black) black->setOpacity(0);
-                                            }),
-                                            nullptr));
+    Popup_Close close;
+    close.boardScale = endScale;
+    close.hide = hide;
+    close.boardOut = [black] {
+        if (black) black->setOpacity(0);
+    };
+    Close_Popup({nullptr, clock.watch}, close);
 }

@@ -9,14 +9,14 @@
 #include "engine/sprite.h"
 #include "game/activities/treatment/PuppySurgery_Data.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/shell/GameState.h"
 
 using namespace snug;
 using namespace surgery;
 
 void PuppySurgery_View::Create_XrayPopup() {
-    Xray_Popup = Add_Sprite(this, "PSV_Xray_Popup.png", {320, 568});
-    Xray_Popup->setScale(0);
+    Xray_Popup = Build_Popup(this, "", "PSV_Xray_Popup.png", {320, 568}).board;
     const Size size = Xray_Popup->getContentSize();
     const Vec2 centre{size.width / 2, size.height / 2};
     Popup_Bone = Add_Sprite(Xray_Popup, "PSV_XP_Bone.png", centre);
@@ -38,12 +38,12 @@ void PuppySurgery_View::Create_XrayPopup() {
 }
 
 void PuppySurgery_View::Open_XrayPopup() {
-    Xray_Popup->runAction(EaseBackOut::create(ScaleTo::create(1.0f, Item_Scale)));
+    Open_Popup({nullptr, Xray_Popup}, {.boardScale = Item_Scale, .boardSeconds = 1.0f});
     After(1.1f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
 }
 
 void PuppySurgery_View::Close_XrayPopup() {
-    Xray_Popup->runAction(EaseBackIn::create(ScaleTo::create(1.0f, 0.0f)));
+    Close_Popup({nullptr, Xray_Popup}, {.boardSeconds = 1.0f});
     After(1.1f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
 }
 

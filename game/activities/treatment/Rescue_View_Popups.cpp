@@ -9,6 +9,7 @@
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
 #include "game/activities/treatment/Rescue_View.h"
+#include "game/panel/Popup_Kit.h"
 #include "game/shell/GameState.h"
 #include "game/shell/PuppySkeleton.h"
 
@@ -42,6 +43,15 @@ std::string Puppy_Image(const char* pattern) {
     return name;
 }
 
+// Both popups shrink to 0.3 in 0.6 s and hide.
+Popup_Close Popup_Shrink() {
+    Popup_Close close;
+    close.boardScale = 0.3f;
+    close.boardSeconds = 0.6f;
+    close.hide = true;
+    return close;
+}
+
 FiniteTimeAction* Flight(const Leg (&path)[4]) {
     std::vector<FiniteTimeAction*> steps;
     for (const Leg& leg : path) {
@@ -56,11 +66,8 @@ FiniteTimeAction* Flight(const Leg (&path)[4]) {
 // ---- Paw popup ---------------------------------------------------------------------------------
 
 void Rescue_View::Create_NailPopup() {
-    Nail_Popup = Sprite::create("RV_Nail_Popup.png");
+    Nail_Popup = Build_Popup(this, "", "RV_Nail_Popup.png", kPopup_Place).board;
     Nail_Popup->setTexture(Puppy_Image("RV_Nail_Popup_%d.png"));
-    Nail_Popup->setPosition(kPopup_Place);
-    Nail_Popup->setScale(0);
-    addChild(Nail_Popup);
     for (int i = 1; i <= 3; ++i) {
         Nail_Piece[i] = Add_Sprite(this, "RV_Cut_Nail_3.png", Vec2(0, 0), Item_Scale);
         Nail_Piece[i]->setVisible(false);
@@ -84,7 +91,7 @@ void Rescue_View::Create_NailPopup() {
 
 void Rescue_View::Open_NailPopup() {
     Nail_Popup->setVisible(true);
-    Nail_Popup->runAction(EaseBackOut::create(ScaleTo::create(0.6f, Item_Scale)));
+    Open_Popup({nullptr, Nail_Popup}, {.boardScale = Item_Scale, .boardSeconds = 0.6f});
     After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
 }
 
@@ -102,18 +109,15 @@ void Rescue_View::Close_NailPopup() {
         Set_Slot_Alpha("R_Front_Nail_2", 1);
         Set_Slot_Alpha("R_Back_Nail_2", 1);
     }
-    Nail_Popup->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.6f, 0.3f)), Hide::create(), nullptr));
+    Close_Popup({nullptr, Nail_Popup}, Popup_Shrink());
     After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
 }
 
 // ---- Ear popup ---------------------------------------------------------------------------------
 
 void Rescue_View::Create_EarPopup() {
-    Ear_Popup = Sprite::create("RV_Ear_Popup.png");
+    Ear_Popup = Build_Popup(this, "", "RV_Ear_Popup.png", kPopup_Place).board;
     Ear_Popup->setTexture(Puppy_Image("RV_Ear_Popup_%d.png"));
-    Ear_Popup->setPosition(kPopup_Place);
-    Ear_Popup->setScale(0);
-    addChild(Ear_Popup);
     const Leg(*paths[])[4] = {&kBug1_Path, &kBug2_Path};
     for (int i = 1; i <= 2; ++i) {
         Ear_Bug[i] = Add_Sprite(Ear_Popup, "RV_EP_Bug_1.png", kBug_Starts[i - 1]);
@@ -130,18 +134,15 @@ void Rescue_View::Create_EarPopup() {
 }
 
 void Rescue_View::Open_EarPopup() {
-    Ear_Popup->runAction(Sequence::create(EaseBackOut::create(ScaleTo::create(1, Item_Scale)), CallFunc::create([this] {
-                                              After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
-                                          }),
-                                          nullptr));
+    Open_Popup({nullptr, Ear_Popup}, {.boardScale = Item_Scale,
+                                      .boardSeconds = 1.0f,
+                                      .boardIn = [this] { After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit); }});
 }
 
 void Rescue_View::Close_EarPopup() {
-    Ear_Popup->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.6f, 0.3f)), Hide::create(),
-                                          CallFunc::create([this] {
-                                              After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
-                                          }),
-                                          nullptr));
+    Popup_Close close = Popup_Shrink();
+    close.boardOut = [this] { After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit); };
+    Close_Popup({nullptr, Ear_Popup}, close);
 }
 
 // ---- Waiting clock -----------------------------------------------------------------------------

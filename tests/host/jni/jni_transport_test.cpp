@@ -4,9 +4,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -272,6 +275,104 @@ TEST_F(JniTransportTest, InstallingResolvesTheHostClassesAtOnce) {
     EXPECT_FALSE(env->ExceptionCheck());
     Answer("CheckConsent", "YES");
     EXPECT_TRUE(BridgeClass::Get_Consent());  // through the installed transport
+}
+
+}  // namespace
+}  // namespace snug::host
+
+namespace snug::host {
+namespace {
+
+// Runs `work` with the JVM's own output captured: -Xcheck:jni reports misuse there as warnings,
+// which must fail the test instead of scrolling past.
+void WithoutJniWarnings(const std::function<void()>& work) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    work();
+    std::string out = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+}
+
+bool ThreadIsAttached() {
+    JNIEnv* e = nullptr;
+    return Vm()->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK;
+}
+
+TEST_F(JniTransportTest, AnUnattachedNativeThreadIsAttachedForTheCallAndDetachedAfter) {
+    Answer("getreward", "1");
+    WithoutJniWarnings([&] {
+        std::string answer;
+        bool attachedBefore = true, attachedAfter = true;
+        std::thread native([&] {
+            attachedBefore = ThreadIsAttached();
+            answer = BridgeClass::Get_Reward();
+            attachedAfter = ThreadIsAttached();
+        });
+        native.join();
+        EXPECT_FALSE(attachedBefore);
+        EXPECT_EQ(answer, "1");
+        EXPECT_FALSE(attachedAfter);  // a native thread must not exit attached
+    });
+    EXPECT_TRUE(ThreadIsAttached());  // the test's own thread stays as it was
+}
+
+TEST_F(JniTransportTest, SeveralThreadsCallAtOnce) {
+    Answer("getreward", "0");
+    std::atomic<int> wrong{0};
+    WithoutJniWarnings([&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 200; ++i)
+                    if (BridgeClass::Get_Reward() != "0" || !Connectivity_Query().value_or(false)) ++wrong;
+            });
+        for (auto& th : threads) th.join();
+    });
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// A class loader over the hidden classes, made as an application's loader would be.
+jclass LoadHiddenClass(JNIEnv* env) {
+    jclass urlClass = env->FindClass("java/net/URL");
+    jmethodID urlOf = env->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V");
+    jstring where = env->NewStringUTF((std::string("file:") + SNUG_JAVA_HIDDEN_CLASSES + "/").c_str());
+    jobject url = env->NewObject(urlClass, urlOf, where);
+    jobjectArray urls = env->NewObjectArray(1, urlClass, url);
+    jclass loaderClass = env->FindClass("java/net/URLClassLoader");
+    jmethodID loaderOf = env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V");
+    jobject loader = env->NewObject(loaderClass, loaderOf, urls);
+    jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    jstring name = env->NewStringUTF("org.snugglebrook.hidden.HiddenHost");
+    auto cls = static_cast<jclass>(env->CallObjectMethod(loader, loadClass, name));
+    for (jobject local : {static_cast<jobject>(urlClass), static_cast<jobject>(where), url,
+                          static_cast<jobject>(urls), static_cast<jobject>(loaderClass), loader,
+                          static_cast<jobject>(name)})
+        env->DeleteLocalRef(local);
+    return cls;
+}
+
+TEST_F(JniTransportTest, AClassOnlyTheAppLoaderSeesIsFoundFromAnyThreadThroughTheKeptLoader) {
+    constexpr const char* kHidden = "org/snugglebrook/hidden/HiddenHost";
+    WithoutJniWarnings([&] {
+        jclass hidden = LoadHiddenClass(env);
+        ASSERT_NE(hidden, nullptr);
+        ASSERT_FALSE(env->ExceptionCheck());
+
+        HostResult before;
+        std::thread([&] { before = call(kHidden, "hello", "()Ljava/lang/String;"); }).join();
+        EXPECT_FALSE(before.found);  // the system class loader does not see it
+
+        ASSERT_TRUE(transport->useClassLoaderOf(hidden));
+        env->DeleteLocalRef(hidden);
+        HostResult after;
+        std::thread([&] { after = call(kHidden, "hello", "()Ljava/lang/String;"); }).join();
+        EXPECT_TRUE(after.found);
+        EXPECT_EQ(after.text, "from the app loader");
+        // Classes the system loader does see are still found as before.
+        Answer("CheckConsent", "YES");
+        std::thread([&] { EXPECT_TRUE(BridgeClass::Get_Consent()); }).join();
+    });
+    EXPECT_FALSE(env->ExceptionCheck());
 }
 
 }  // namespace
