@@ -285,4 +285,50 @@ TEST_F(ColourPageModel, AMinusTwoPartIsNeverDrawnAndUntracedPartsStayInvisible) 
             EXPECT_FALSE(q.x > m->Part_Min_X[1] - 1 && q.x < m->Part_Max_X[1] + 1) << "the -2 part has no outline";
 }
 
+TEST_F(ColourPageModel, RandomDragsKeepThePenInsideItsRegionAndCoveragePassesTheSpriteCap) {
+    // A concave region: an L of two squares.
+    auto m = Make(Picture({{{-100, -100}, {100, -100}, {100, 0}, {0, 0}, {0, 100}, {-100, 100}}}, {3}));
+    Trace_All(*m);
+    while (m->Swatch_Show < 0.99f) m->Step(1.0f / 60);
+    m->Touch_Began(m->Swatches[0].Centre);
+    for (int i = 0; i < 60; ++i) m->Step(1.0f / 60);
+    m->Touch_Began({320, 500});
+    Vec2 finger(320, 500);
+    // The page as it stands when 4000 sprites are down: painting goes on without new sprites.
+    m->Dab_Sprites.resize(4000);
+    m->Dabs.clear();
+    const int covered_before = m->Covered_Cells;
+    snug::seedCRand(11);
+    for (int i = 0; i < 600; ++i) {
+        finger = Vec2(std::clamp(finger.x + static_cast<float>(snug::cRand() % 161 - 80), 0.0f, 640.0f),
+                      std::clamp(finger.y + static_cast<float>(snug::cRand() % 161 - 80), 0.0f, 1136.0f));
+        m->Touch_Moved(finger);
+        m->Step(1.0f / 60);
+        ASSERT_TRUE(Point_In_Polygon({m->Pen_Pos.x, m->Pen_Pos.y}, m->Geo.Parts[0])) << "frame " << i;
+    }
+    EXPECT_EQ(m->Dab_Sprites.size(), 4000u);
+    EXPECT_GT(m->Covered_Cells, covered_before);
+}
+
+TEST_F(ColourPageModel, TheCameraZoomsOnThePartInTurnBetweenOneAndTwo) {
+    struct Row { CP_Points part; float zoom; };
+    const Row rows[] = {
+        {{{-300, 0}, {300, 0}, {300, 20}, {-300, 20}}, 580.0f / 600},  // wide strip: 580/w below 1
+        {{{-100, 0}, {100, 0}, {100, 10}, {-100, 10}}, 2.0f},          // thin strip: capped at 2
+        {{{-300, -340}, {300, -340}, {300, 340}, {-300, 340}}, 1.0f},  // larger than 580 by 660
+    };
+    for (const Row& row : rows) {
+        auto m = Make(Picture({row.part, Square(-20, -300, 40)}, {3, 5}));
+        m->Trace_State = 1;
+        m->Current_Path = 0;
+        for (int i = 0; i < 600; ++i) m->UpdateCamera(1.0f / 60);
+        EXPECT_NEAR(m->Zoom, std::max(row.zoom, 1.0f), 1e-3f);
+        const Vec2 centre((m->Part_Min_X[0] + m->Part_Max_X[0]) / 2, (m->Part_Min_Y[0] + m->Part_Max_Y[0]) / 2);
+        EXPECT_NEAR(m->Camera_Centre.distance(centre), 0.0f, 0.05f);
+        EXPECT_FLOAT_EQ(m->Root_Scale(), 0.8f * m->Zoom);
+        const Vec2 expected = Vec2(320, 505) - m->Camera_Centre * m->Root_Scale();
+        EXPECT_NEAR(m->Root_Position().distance(expected), 0.0f, 1e-3f);
+    }
+}
+
 }  // namespace
