@@ -5,6 +5,7 @@
 // parts cover earlier ones like layered stickers and each region keeps an area of its own.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -21,9 +22,11 @@ constexpr int kTotalPoints = 34459;
 constexpr int kDense = 1440;        // samples of a curve before it is cut to its point count
 constexpr double kMinSpacing = 1.6;  // units between neighbouring points before rounding
 
-[[noreturn]] void fail(int page, int part, const std::string& what) {
-    throw std::runtime_error("colouring page " + std::to_string(page) + " part " + std::to_string(part) + ": " + what);
+std::string problemText(int page, int part, const std::string& what) {
+    return "colouring page " + std::to_string(page) + " part " + std::to_string(part) + ": " + what;
 }
+
+[[noreturn]] void fail(int page, int part, const std::string& what) { throw std::runtime_error(problemText(page, part, what)); }
 
 // splitmix64: a small seeded generator whose values do not depend on the standard library.
 class Rng {
@@ -388,7 +391,12 @@ std::pair<int, std::string> pageProblem(int page, const PagePlan& pl, const Colo
         }
     Box box;
     for (const auto& o : cp.parts) box.add(o);
-    if (box.minY != pl.yMin || box.maxY != pl.yMax) return {0, "does not span y " + std::to_string(pl.yMin) + ".." + std::to_string(pl.yMax)};
+    // The table keeps floats: a tenth off by a float's rounding still spans the page.
+    if (std::fabs(box.minY - pl.yMin) > 1e-4 || std::fabs(box.maxY - pl.yMax) > 1e-4) {
+        char span[64];
+        std::snprintf(span, sizeof span, "does not span y %.1f..%.1f", pl.yMin, pl.yMax);
+        return {0, span};
+    }
     if (std::fabs(box.minX + box.maxX) > 2.0) return {0, "is not centred in x"};
     return {-1, {}};
 }
@@ -601,6 +609,15 @@ std::vector<std::array<uint8_t, 3>> makePalette() {
 }
 
 }  // namespace
+
+std::string colouringPageProblem(const ColouringPage& page) {
+    if (page.number < 1 || page.number > kPages) return problemText(page.number, 0, "no such page");
+    const PagePlan pl = makePlan()[page.number];
+    if (page.parts.size() != static_cast<size_t>(pl.parts) || page.refs.size() != page.parts.size())
+        return problemText(page.number, 0, "has " + std::to_string(page.parts.size()) + " parts, not " + std::to_string(pl.parts));
+    const auto [part, why] = pageProblem(page.number, pl, page);
+    return part < 0 ? std::string() : problemText(page.number, part, why);
+}
 
 ColouringBook buildColouringBook() {
     const std::vector<PagePlan> plan = makePlan();

@@ -32,6 +32,11 @@ struct ColouringBook {
 // Builds the whole book; throws std::runtime_error naming the page and part of a rule it cannot meet.
 ColouringBook buildColouringBook();
 
+// The first rule of the book that `page` breaks, as "colouring page P part K: what", or empty when
+// it keeps them all: point counts, simple outlines with points 1.0 apart, features inside the
+// body and apart from each other, the page's span and centring.
+std::string colouringPageProblem(const ColouringPage& page);
+
 // Writes the page images into `outDir`/colorpage and, unless `sourcePath` is empty, the tables'
 // C++ source there (only when its text changed).
 void writeColouringBook(const ColouringBook& book, const std::string& outDir, const std::string& sourcePath);

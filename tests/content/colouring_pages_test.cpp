@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "content/gen/pages.h"
 #include "game/colouring/ColorPage_Data.h"
 #include "game/colouring/ColorPage_Geometry.h"
 #include "tests/content/content_files.h"
@@ -320,6 +321,51 @@ TEST(ColouringPages, TwoGeneratorRunsWriteTheSameTables) {
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == second);
     EXPECT_TRUE(first == readFile(std::string(SNUG_BINARY_DIR) + "/content/colorpage_tables.cpp").value_or(""));
+}
+
+// The generator's own rules name the page and part they find broken.
+snug::content::ColouringPage generatedPage(int p) {
+    snug::content::ColouringPage page;
+    page.number = p;
+    const Page_Record& r = CP_Page_Table[p];
+    for (int k = 0; k < r.Part_Count; ++k) {
+        snug::content::PageOutline o;
+        for (const auto& q : pointsOf(r.Parts[k])) o.push_back({q.x, q.y});
+        page.parts.push_back(o);
+    }
+    for (int k = 0; k < r.Extra_Count; ++k) {
+        snug::content::PageOutline o;
+        for (const auto& q : pointsOf(r.Extra_Parts[k])) o.push_back({q.x, q.y});
+        page.extras.push_back(o);
+    }
+    page.refs.assign(r.Ref_Colours, r.Ref_Colours + r.Ref_Count);
+    return page;
+}
+
+TEST(ColouringPages, TheGeneratorsRulesNameThePageAndPartTheyFindBroken) {
+    for (int p : {1, 3, 8, 21, 44}) EXPECT_EQ(snug::content::colouringPageProblem(generatedPage(p)), "") << "page " << p;
+    using Mutation = void (*)(snug::content::ColouringPage&);
+    const std::vector<std::pair<Mutation, std::string>> rows = {
+        {[](auto& pg) { std::swap(pg.parts[1][3], pg.parts[1][4]); }, "colouring page 3 part 1: edges "},
+        {[](auto& pg) { pg.parts[1].resize(4); }, "colouring page 3 part 1: has 4 points"},
+        {[](auto& pg) { pg.parts[2][7] = pg.parts[2][6]; }, "colouring page 3 part 2: points 6 and 7 are closer than 1.0"},
+        {[](auto& pg) {
+             for (auto& q : pg.parts[2]) q.x += 2000;
+         },
+         "colouring page 3 part 2: leaves the body"},
+        {[](auto& pg) {
+             for (auto& o : pg.parts)
+                 for (auto& q : o) q.y += 1;
+         },
+         "colouring page 3 part 0: does not span y"},
+        {[](auto& pg) { pg.parts.pop_back(); }, "colouring page 3 part 0: has "},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        snug::content::ColouringPage page = generatedPage(3);
+        rows[i].first(page);
+        const std::string why = snug::content::colouringPageProblem(page);
+        EXPECT_EQ(why.rfind(rows[i].second, 0), 0u) << "row " << i << ": " << why;
+    }
 }
 
 }  // namespace
