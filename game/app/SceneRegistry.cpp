@@ -9,6 +9,7 @@
 #include "game/activities/home/New_Dressup_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
+#include "game/colouring/page/ColorPage_View.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -37,7 +38,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {9, "Dream_View", &placeholder<9>, true},
     {10, "PlayGround", &placeholder<10>, true},
     {11, "Picnic_View", &placeholder<11>, true},
-    {12, "ColorPage_View", &placeholder<12>, true},
+    {12, "ColorPage_View", &ColorPage_View::createScene, false},
     {13, "New_Dressup_View", &New_Dressup_View::createScene, false},
 }};
 
