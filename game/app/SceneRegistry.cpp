@@ -10,6 +10,7 @@
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/colouring/page/ColorPage_View.h"
+#include "game/colouring/page/Colorpage_Level_Screen.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -62,4 +63,4 @@ snug::Scene* Create_Scene_For_Level(int level) {
     return entry->create();
 }
 
-snug::Scene* Create_Colorpage_Level_Screen() { return Placeholder_View::createPageGrid(); }
+snug::Scene* Create_Colorpage_Level_Screen() { return Colorpage_Level_Screen::createScene(); }

@@ -15,21 +15,12 @@ using namespace snug;
 
 namespace {
 constexpr float kFadeSeconds = 1.0f;
-// Stands for the colouring book's page grid, which has no level number of its own.
-constexpr int kPageGrid = -100;
 }
 
 Scene* Placeholder_View::createScene(int level) {
     auto* scene = Scene::create();
     scene->setTraceName(formatText("Placeholder_View_%d", level));
     if (auto* layer = Placeholder_View::create(level)) scene->addChild(layer);
-    return scene;
-}
-
-Scene* Placeholder_View::createPageGrid() {
-    auto* scene = Scene::create();
-    scene->setTraceName("Placeholder_Colorpage_Level_Screen");
-    if (auto* layer = Placeholder_View::create(kPageGrid)) scene->addChild(layer);
     return scene;
 }
 
@@ -42,13 +33,10 @@ bool Placeholder_View::init() {
     background->setPosition(320, 568);
     addChild(background);
 
-    std::string text = "Colouring pages";
-    if (level_ != kPageGrid) {
-        text = formatText("Level %d", level_);
-        if (const Scene_Entry* entry = Scene_Entry_For_Level(level_)) text += formatText("\n%s", entry->name);
-        if (level_ == 12) text += formatText("\npage %d", Selected_color_Level);
-    }
-    if (level_ != kPageGrid) text += "\n\ntap here to finish";
+    std::string text = formatText("Level %d", level_);
+    if (const Scene_Entry* entry = Scene_Entry_For_Level(level_)) text += formatText("\n%s", entry->name);
+    if (level_ == 12) text += formatText("\npage %d", Selected_color_Level);
+    text += "\n\ntap here to finish";
     auto* label = Label::createWithTTF(text, "Apple Days.ttf", 56);
     label->setTextColor(Color4B(255, 255, 255, 255));
     label->enableOutline(Color4B(60, 60, 60, 255), 3);
@@ -90,7 +78,7 @@ void Placeholder_View::addPanel() {
 
 bool Placeholder_View::onTouchBegan(Touch* touch, Event*) {
     if (leaving_ || PopupOpen) return true;
-    if (panel_ && level_ != kPageGrid && label_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) {
+    if (panel_ && label_->getBoundingBox().containsPoint(convertToNodeSpace(touch->getLocation()))) {
         leaving_ = true;
         panel_->Hide_All_Btn();
         panel_->Level_Complete_Call();

@@ -21,8 +21,6 @@ class Placeholder_View : public snug::Layer {
 public:
     // A new scene for `level`, traced as "Placeholder_View_<level>" (e.g. "Placeholder_View_7").
     static snug::Scene* createScene(int level);
-    // The colouring book's page grid while it is not built, traced as "Placeholder_Colorpage_Level_Screen".
-    static snug::Scene* createPageGrid();
     static Placeholder_View* create(int level);
     bool init() override;
 

@@ -48,6 +48,8 @@ class TrackEntry;
     /* best colouring score by page number 1..50 (0..100) */                                                          \
     ARRAY(int, colorpage_Percentage, 55, Show_List(Total_colorpage_Level))                                            \
     VALUE(int, colorpage_enter_count, 0, Show_Value)  /* colouring pages built in this run */                         \
+    VALUE(int, Selected_pen, 1, Show_Value)           /* marker pen 1..5 the colouring page draws with */             \
+    ARRAY(bool, unlock_pen_store, 10, Show_Set_Entries) /* by pen 1..5: unlocked in this run */                       \
                                                                                                                       \
     /* ---- Screen fit (set once at launch, read by every scene's init) ---- */                                       \
     VALUE(Window_Size, Device_SIZE, Window_Size{}, Show_Size) /* window size in pixels taken at launch */             \

@@ -12,7 +12,8 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/spritebatch.h"
-#include "game/colouring/page/ColorPage_Push_Placeholder.h"
+#include "game/colouring/page/Colorpage_Level_Screen.h"
+#include "game/colouring/page/color_pen_selection.h"
 #include "game/colouring/ColorPage_Data.h"
 #include "game/colouring/ColorPage_Order.h"
 #include "game/colouring/ColorPage_Thumb.h"
@@ -298,6 +299,8 @@ void ColorPage_View::onEnterTransitionDidFinish() {
 }
 
 void ColorPage_View::update(float dt) {
+    // The pen choice screen writes the global; the page draws with it from its next frame.
+    model_->Set_Selected_Pen(Selected_pen);
     model_->Step(dt);
     Apply_Model();
 }
@@ -376,11 +379,11 @@ bool ColorPage_View::onTouchBegan(Touch* touch, Event*) {
     const Vec2 at = convertToNodeSpace(touch->getLocation());
     if (!Navigating) {
         if (Button_Hit(Gallery_Button, at)) {
-            Push_Screen(Create_Colouring_Push_Placeholder("Colorpage_Level_Screen"));
+            Push_Screen(Colorpage_Level_Screen::createScene());
             return true;
         }
         if (Button_Hit(Pencil_Button, at)) {
-            Push_Screen(Create_Colouring_Push_Placeholder("color_pen_selection"));
+            Push_Screen(color_pen_selection::createScene());
             return true;
         }
     }

@@ -1,10 +1,12 @@
 // The colouring page scene on the generated content: build, routing, pushes and the life cycle.
 #include <gtest/gtest.h>
 
+#include "engine/button.h"
 #include "engine/director.h"
 #include "engine/drawnode.h"
 #include "engine/sprite.h"
 #include "game/colouring/page/ColorPage_View.h"
+#include "game/colouring/page/Colorpage_Level_Screen.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
 #include "game/screens/screen_fixture.h"
@@ -44,8 +46,13 @@ TEST_F(ColourPageScene, TheGalleryButtonPushesAScreenThatPopsBackToAWorkingPage)
     EXPECT_TRUE(view->navigating());
     engine().step(2);
     EXPECT_NE(Page_View(), view) << "the grid stands in front";
-    engine().tap({320, 568});
-    engine().step(2);
+    Colorpage_Level_Screen* grid = nullptr;
+    for (auto* child : engine_->runningScene()->getChildren())
+        if (auto* g = dynamic_cast<Colorpage_Level_Screen*>(child)) grid = g;
+    ASSERT_NE(grid, nullptr);
+    engine().advance(1.2);
+    engine().tap(grid->backButton());
+    engine().advance(0.7);
     ASSERT_EQ(Page_View(), view);
     EXPECT_FALSE(view->navigating());
     EXPECT_TRUE(engine().inputEnabled());

@@ -139,7 +139,7 @@ TEST_F(LevelScreenTest, ColouringBookOpensTheNextPageOrThePageGrid) {
             EXPECT_EQ(scenes().back(), sceneOf(12));
             EXPECT_EQ(engine().director()->getStackDepth(), depth);
         } else {
-            EXPECT_EQ(scenes().back(), "Placeholder_Colorpage_Level_Screen");
+            EXPECT_EQ(scenes().back(), "Colorpage_Level_Screen");
             EXPECT_EQ(engine().director()->getStackDepth(), depth + 1);
         }
     }
