@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/grooming/Teeth_Cleaning_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/screens/Character_Selection.h"
@@ -27,7 +28,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {1, "Rescue_View", &Rescue_View::createScene, false},
     {2, "Home_Making", &placeholder<2>, true},
     {3, "Dressup_View", &placeholder<3>, true},
-    {4, "Teeth_Cleaning_View", &placeholder<4>, true},
+    {4, "Teeth_Cleaning_View", &Teeth_Cleaning_View::createScene, false},
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
     {6, "PuppyEating_View", &placeholder<6>, true},
     {7, "Puppy_Bath_View", &placeholder<7>, true},

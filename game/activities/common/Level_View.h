@@ -340,7 +340,8 @@ protected:
     // Carry_Sprite shows `image` at `at`: rotation 0, opacity 255, scale Item_Scale, anchor
     // (0.5, 0), not mirrored.
     void Set_Up_Carry(const std::string& image, snug::Vec2 at);
-    // Whether the touch lies in the tool's box and, as asked, the tool is visible and untouched.
+    // Whether the touch lies in the tool's box (in its parent's space) and, as asked, the tool is
+    // visible and untouched.
     bool Tool_Hit(const snug::Sprite* tool, bool mustBeVisible = true, bool mustBeFresh = true) const;
     // The bounding box of Carry_Sprite in the layer.
     snug::Rect Carried_Box() const;
