@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
@@ -499,6 +500,10 @@ Sprite* Level_View::Add_Sprite(Node* parent, const std::string& image, Vec2 at, 
     s->setScale(scale);
     parent->addChild(s, z);
     return s;
+}
+
+void Level_View::Load_Images(const std::vector<std::string>& images) {
+    for (const std::string& image : images) TextureCache::instance().load(image);
 }
 
 ParticleSystem* Level_View::Add_Particles(Node* parent, const std::string& file, Vec2 at, int z, float scale,

@@ -272,6 +272,9 @@ public:
     // A sprite of `image` added to `parent` at `at`, scale and z as given.
     static snug::Sprite* Add_Sprite(snug::Node* parent, const std::string& image, snug::Vec2 at,
                                     float scale = 1.0f, int z = 0);
+    // Reads the images a scene swaps in later (frames, re-textures) into the texture cache while
+    // it is built, so that no frame of the scene waits for a file.
+    static void Load_Images(const std::vector<std::string>& images);
     // A particle system from `file` added to `parent` and stopped (null when the file is unreadable);
     // `grouped` particles move with their emitter once emitted.
     static snug::ParticleSystem* Add_Particles(snug::Node* parent, const std::string& file, snug::Vec2 at,

@@ -198,6 +198,15 @@ void Teeth_Cleaning_View::Build_After_Carry() {
         if (p) p->setRotation(row.rotation);
         this->*row.emitter = p;
     }
+
+    // Everything shown later by a re-texture or a frame animation.
+    std::vector<std::string> later = {Face_Image(2), "TCV_Clean_Teeth.png", "TCV_Teeth.png", "TCV_Brush_2.png",
+                                      "TCV_Plucker_Move.png"};
+    for (const Tool_Row<Teeth_Cleaning_View>& row : Tool_Table()) later.push_back(row.image);
+    for (int k = 2; k <= 6; ++k) later.push_back(Numbered("TCV_Tube_Frame_%d.png", k));
+    for (int k = 1; k <= 5; ++k) later.push_back(Numbered("TCV_Injection_Frame_%d.png", k));
+    for (int k = 1; k <= 6; ++k) later.push_back(Numbered("TCV_Insect_In_Plucker_%d.png", k));
+    Load_Images(later);
 }
 
 std::vector<std::string> Teeth_Cleaning_View::Scene_Sounds() const {
