@@ -460,7 +460,9 @@ void Level_View::Progress_Entry_Exit() {
 }
 
 void Level_View::Tool_Done_Particle(Vec2 p) {
-    if (!Cooldown_Node) {
+    // Only a configured cooldown limits the praise; a scene may use Cooldown_Node for its own
+    // sounds without one.
+    if (!Cooldown_Node || config_.cooldownSeconds <= 0) {
         Appriciation();
     } else if (Cooldown_Node->getNumberOfRunningActions() == 0) {
         Appriciation();
