@@ -47,23 +47,20 @@ Slide Upright(Slide s) {
     return s;
 }
 
+// The same change with `turn` applied to each of its three moves.
+Tool_Change Turned(const Tool_Change& t, Slide (*turn)(Slide)) {
+    Tool_Change c = t;
+    c.carry = turn(t.carry);
+    c.out = turn(t.out);
+    c.in = turn(t.in);
+    return c;
+}
+
 }  // namespace
 
-Tool_Change Tool_Change::Mirrored() const {
-    Tool_Change c = *this;
-    c.carry = Mirror(carry);
-    c.out = Mirror(out);
-    c.in = Mirror(in);
-    return c;
-}
+Tool_Change Tool_Change::Mirrored() const { return Turned(*this, Mirror); }
 
-Tool_Change Tool_Change::Vertical() const {
-    Tool_Change c = *this;
-    c.carry = Upright(carry);
-    c.out = Upright(out);
-    c.in = Upright(in);
-    return c;
-}
+Tool_Change Tool_Change::Vertical() const { return Turned(*this, Upright); }
 
 Scene* Scene_With_Layer(Layer* layer, const char* what) {
     Scene* scene = Scene::create();
@@ -207,6 +204,8 @@ void Level_View::Sub_Game_Done(float delay) {
 }
 
 // ---- Shared operations -------------------------------------------------------------------------
+
+std::span<const char* const> Level_View::Shared_Sounds() { return kSharedSounds; }
 
 void Level_View::Preload_Sound() {
     AudioPlayer& audio = AudioPlayer::shared();

@@ -173,6 +173,8 @@ public:
     // ---- The shared operations ----------------------------------------------------------------
     // Preloads the four shared effects, then Scene_Sounds().
     void Preload_Sound();
+    // The four effects every scene preloads.
+    static std::span<const char* const> Shared_Sounds();
     // The scene's opening animation; empty by default.
     virtual void Enter_Effect();
     // The step driver: clears Step_Finished, advances Step_CNT by one and runs Step_Script with
