@@ -490,6 +490,12 @@ void Level_View::Play_Puppy_Loop(const std::string& animation, bool withDogSound
 
 // ---- Nodes -------------------------------------------------------------------------------------
 
+std::string Level_View::Image_Name(const char* pattern, int n) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+
 Sprite* Level_View::Add_Sprite(Node* parent, const std::string& image, Vec2 at, float scale, int z) {
     Sprite* s = Sprite::create(image);
     s->setPosition(at);

@@ -271,6 +271,8 @@ public:
     const Level_Config& Config() const { return config_; }
 
     // ---- Kit: nodes ---------------------------------------------------------------------------
+    // An image name from a pattern with one %d ("HM_Leaf_%d.png", 3).
+    static std::string Image_Name(const char* pattern, int n);
     // A sprite of `image` added to `parent` at `at`, scale and z as given.
     static snug::Sprite* Add_Sprite(snug::Node* parent, const std::string& image, snug::Vec2 at,
                                     float scale = 1.0f, int z = 0);

@@ -20,12 +20,6 @@ using namespace snug;
 
 namespace {
 
-std::string Format(const char* pattern, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 // A repeat count of -1 read unsigned: as good as endless.
 constexpr uint32_t kEndless = 0xFFFFFFFFu;
 
@@ -189,7 +183,7 @@ void Home_Making::Build_Nodes() {
     // The tool sounds cool down on the background's running delay.
     Cooldown_Node = Background;
     for (int i = 1; i <= 3; ++i) {
-        Cloud[i] = Add_Sprite(this, Format("HM_Cloud_%d.png", i), kClouds[i - 1].at);
+        Cloud[i] = Add_Sprite(this, Image_Name("HM_Cloud_%d.png", i), kClouds[i - 1].at);
         Cloud[i]->setOpacity(0);
     }
     Tree = Add_Sprite(this, "HM_Tree.png", {700, 630});
@@ -197,18 +191,18 @@ void Home_Making::Build_Nodes() {
 
     for (int i = 1; i <= 12; ++i) {
         if (i <= 3) {
-            Floor_Dirt[i] = Add_Sprite(this, Format("HM_FloorDirt_%d.png", i), kFloor_Dirt[i - 1], Item_Scale);
+            Floor_Dirt[i] = Add_Sprite(this, Image_Name("HM_FloorDirt_%d.png", i), kFloor_Dirt[i - 1], Item_Scale);
             Floor_Dirt[i]->setTag(-1);
         }
-        if (i <= 8) Small_Trash[i] = Add_Sprite(this, Format("HM_STrash_%d.png", i), kSmall_Trash[i - 1], 0.8f);
-        Leaf[i] = Add_Sprite(this, Format("HM_Leaf_%d.png", i), kLeaves[i - 1], Item_Scale);
+        if (i <= 8) Small_Trash[i] = Add_Sprite(this, Image_Name("HM_STrash_%d.png", i), kSmall_Trash[i - 1], 0.8f);
+        Leaf[i] = Add_Sprite(this, Image_Name("HM_Leaf_%d.png", i), kLeaves[i - 1], Item_Scale);
         Leaf[i]->setTag(-1);
     }
 
     Trash_Back = Add_Sprite(this, "HM_TrashBack.png", {-870, 155}, Item_Scale);
     Trash_Back->setVisible(false);
     for (int i = 1; i <= 8; ++i) {
-        Bin_Trash[i] = Add_Sprite(Trash_Back, Format("HM_Trash_%d.png", i), {210, 480});
+        Bin_Trash[i] = Add_Sprite(Trash_Back, Image_Name("HM_Trash_%d.png", i), {210, 480});
         Bin_Trash[i]->setTag(-1);
         Bin_Trash[i]->setVisible(false);
     }
@@ -235,10 +229,10 @@ void Home_Making::Build_Nodes() {
     // The food pieces start all but invisible: Item_Scale - 0.6 in double precision.
     const float food_scale = static_cast<float>(static_cast<double>(Item_Scale) - 0.6);
     for (int k = 1; k <= Part_Count; ++k) {
-        Part_Thumb[k] = Add_Sprite(this, Format("HM_Thumb_%d.png", k), Thumb_Start(1), Item_Scale, 12);
+        Part_Thumb[k] = Add_Sprite(this, Image_Name("HM_Thumb_%d.png", k), Thumb_Start(1), Item_Scale, 12);
         Part_Thumb[k]->setTag(k);
         Part_Thumb[k]->setVisible(false);
-        Set_Part[k] = Add_Sprite(this, Format("HM_SetPart_%d.png", k), kParts[k - 1].at, Item_Scale, 2);
+        Set_Part[k] = Add_Sprite(this, Image_Name("HM_SetPart_%d.png", k), kParts[k - 1].at, Item_Scale, 2);
         Set_Part[k]->setTag(-1);
         Set_Part[k]->setVisible(false);
         if (k <= 8) {
@@ -407,14 +401,14 @@ void Home_Making::Touch_Began_Tests() {
         for (int i = 1; i <= 8; ++i) {
             if (!Tool_Hit(Small_Trash[i], true, false)) continue;
             Trash_Index = i;
-            Click_Common_Action(Small_Trash[i], Format("HM_Trash_%d.png", i), Touch_Pos);
+            Click_Common_Action(Small_Trash[i], Image_Name("HM_Trash_%d.png", i), Touch_Pos);
             return;
         }
     } else if (Step_CNT == Step_Furnish) {
         for (int k = 1; k <= Part_Count; ++k) {
             if (!Tool_Hit(Part_Thumb[k], true, false) || Part_Thumb[k]->getOpacity() != 255) continue;
             Selected_Part = k;
-            Click_Common_Action(Part_Thumb[k], Format("HM_SetPart_%d.png", k), Touch_Pos);
+            Click_Common_Action(Part_Thumb[k], Image_Name("HM_SetPart_%d.png", k), Touch_Pos);
             return;
         }
     }

@@ -148,6 +148,10 @@ private:
     void Hide_Unplaced_Parts();
     // The tool sound: restarted only when Background runs no delay, which then starts.
     void Tool_Sound(const char* file, float cooldown);
+    // A miss: the tool flies back and its arrow returns after `rearm` seconds.
+    void Fly_Back(float rearm);
+    // The bar is full: input off, the tool flies back, the next step after 0.21 s.
+    void End_Bar_Step(bool praise);
     void Cloud_Run(int i);
     void Offer_Next_Part();
     void Puppy_Walk_In(snug::Sprite* thumb);

@@ -43,9 +43,7 @@ const Food_Fall kFood[] = {
 Animate* Frames(const char* pattern, std::initializer_list<int> numbers, float seconds) {
     FrameAnimation* frames = FrameAnimation::create();
     for (int n : numbers) {
-        char name[64];
-        std::snprintf(name, sizeof name, pattern, n);
-        frames->addSpriteFrameWithFile(name);
+        frames->addSpriteFrameWithFile(Level_View::Image_Name(pattern, n));
     }
     frames->setDelayPerUnit(seconds);
     return Animate::create(frames);
@@ -74,13 +72,29 @@ bool Home_Making::Mid_Points_Meet(const Rect& a, const Rect& b) {
     return ra.intersectsRect(rb);
 }
 
+void Home_Making::Fly_Back(float rearm) {
+    Tool_End();
+    After(rearm, Key_Tool_Indication, &Level_View::Tool_Indication);
+}
+
+// The mop praises its full bar; the jug has praised its watered flowers already.
+void Home_Making::End_Bar_Step(bool praise) {
+    if (praise) {
+        Appriciation();
+    } else {
+        Reset_Began();
+    }
+    Touch_Disable();
+    Tool_End();
+    Next_Step(0.21f);
+}
+
 // ---- Trash ---------------------------------------------------------------------------------------
 
 void Home_Making::Dustbin_Action() {
     Sprite* in_bin = Trash_Index >= 1 && Trash_Index <= 8 ? Bin_Trash[Trash_Index] : nullptr;
     if (!in_bin || !Carried_Box().intersectsRect(Trash_Mouth) || in_bin->getTag() != -1) {
-        Tool_End();
-        After(0.2f, Key_Tool_Indication, &Level_View::Tool_Indication);
+        Fly_Back(0.2f);
         return;
     }
     in_bin->setTag(1);
@@ -133,8 +147,7 @@ void Home_Making::Leaf_Collected() {
 
 void Home_Making::Leaf_Put() {
     if (!Rake_Box().intersectsRect(Leaf[1]->getBoundingBox()) || Leaf[1]->getTag() != 1) {
-        Tool_End();
-        After(0.2f, Key_Tool_Indication, &Level_View::Tool_Indication);
+        Fly_Back(0.2f);
         return;
     }
     Leaf[1]->setTag(2);
@@ -150,8 +163,7 @@ void Home_Making::Leaf_Put() {
 
 void Home_Making::Leaf_Put_Dustbin() {
     if (!Carried_Box().intersectsRect(Pan_Mouth)) {
-        Tool_End();
-        After(0.2f, Key_Tool_Indication, &Level_View::Tool_Indication);
+        Fly_Back(0.2f);
         return;
     }
     Touch_Disable();
@@ -197,12 +209,7 @@ void Home_Making::Mob_Action() {
         }
         Tool_Sound("Mask.mp3", Rake_Sound_Cooldown);
     }
-    if (Bar_Percent() >= Bar_Full) {
-        Appriciation();
-        Touch_Disable();
-        Tool_End();
-        Next_Step(0.21f);
-    }
+    if (Bar_Percent() >= Bar_Full) End_Bar_Step(true);
 }
 
 // ---- Furnishing ----------------------------------------------------------------------------------
@@ -211,8 +218,7 @@ void Home_Making::Home_Set_Action() {
     if (Selected_Part < 1 || Selected_Part > Part_Count) return;
     Sprite* part = Set_Part[Selected_Part];
     if (!Mid_Points_Meet(Carried_Box(), part->getBoundingBox())) {
-        Tool_End();
-        After(1, Key_Tool_Indication, &Level_View::Tool_Indication);
+        Fly_Back(1);
         return;
     }
     Reset_Began();
@@ -301,12 +307,7 @@ void Home_Making::Flower_Jug_Action() {
         }
         Tool_Sound("add_powder.mp3", Jug_Sound_Cooldown);
     }
-    if (Bar_Percent() >= Bar_Full) {
-        Reset_Began();
-        Touch_Disable();
-        Tool_End();
-        Next_Step(0.21f);
-    }
+    if (Bar_Percent() >= Bar_Full) End_Bar_Step(false);
 }
 
 // ---- Meals ---------------------------------------------------------------------------------------
@@ -315,8 +316,7 @@ void Home_Making::Flower_Jug_Action() {
 // release does not also fly it back, and the reset follows when the tool has left.
 void Home_Making::FoodTool_Action() {
     if (!Carried_Box().intersectsRect(Bowl_Rect) || Food_Tool->getTag() != -1) {
-        Tool_End();
-        After(0.2f, Key_Tool_Indication, &Level_View::Tool_Indication);
+        Fly_Back(0.2f);
         return;
     }
     IS_Tool_Hold = false;
@@ -345,8 +345,7 @@ void Home_Making::FoodTool_Action() {
 
 void Home_Making::FoodWater_Action() {
     if (!Carried_Box().intersectsRect(Bowl_Rect) || Food_Water->getTag() != -1) {
-        Tool_End();
-        After(0.2f, Key_Tool_Indication, &Level_View::Tool_Indication);
+        Fly_Back(0.2f);
         return;
     }
     IS_Tool_Hold = false;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/action.h"
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/sprite.h"
@@ -406,4 +407,33 @@ TEST_F(LevelViewTest, ASubGameIsPushedWithAFadeAndPopsItselfWhenDone) {
     EXPECT_TRUE(view->isEntered());
     engine.advance(1.0);
     EXPECT_EQ(view->entries, entries + 1);
+}
+
+// The praise voice cools down only where the scene configures a cooldown; a scene that keeps its
+// own sound cooldown on Cooldown_Node still praises every completion.
+TEST_F(LevelViewTest, OnlyAConfiguredCooldownLimitsThePraise) {
+    struct Row {
+        float cooldown;
+        bool ownNode;  // the scene points Cooldown_Node at a node of its own
+        int voices;
+    };
+    const Row rows[] = {{1.0f, false, 1}, {0.0f, true, 2}, {0.0f, false, 2}};
+    for (const Row& row : rows) {
+        Level_Config c = Tiny_Config();
+        c.cooldownSeconds = row.cooldown;
+        Open(c);
+        if (row.ownNode) {
+            view->Cooldown_Node = view->Tool;
+            view->Tool->runAction(snug::DelayTime::create(5));
+        }
+        auto praised = [this] {
+            int n = 0;
+            for (const auto& e : audio->effects()) n += e.file.rfind("Appriciation_", 0) == 0;
+            return n;
+        };
+        const int before = praised();
+        view->Tool_Done_Particle({320, 568});
+        view->Tool_Done_Particle({320, 568});
+        EXPECT_EQ(praised() - before, row.voices) << "cooldown " << row.cooldown << (row.ownNode ? " own node" : "");
+    }
 }

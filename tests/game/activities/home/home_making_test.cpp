@@ -177,6 +177,7 @@ protected:
         if (At(Home_Making::Step_Empty_Pan)) return;
         EXPECT_EQ(view->Leaf_Pan->getPosition(), Vec2(429, 483));
         Pick(view->Leaf_Pan);
+        Expect_Grip({0.88f, 0.8f}, Item_Scale, {0, 0});
         Drop_At(view->Carry_Sprite, Mid(Home_Making::Pan_Mouth), Box_Centre);
         EXPECT_FALSE(engine.inputEnabled());
         if (At(Home_Making::Step_Mop)) return;
