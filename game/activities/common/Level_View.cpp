@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
@@ -76,6 +77,7 @@ Level_View::Level_View(const Level_Config& config) : config_(config) {}
 
 Level_View::~Level_View() {
     if (listener_) listener_->release();
+    for (Texture* t : heldImages_) t->release();
 }
 
 bool Level_View::init() {
@@ -104,6 +106,7 @@ bool Level_View::init() {
     }
 
     Build_Nodes();
+    Hold_Scene_Images();
     if (config_.hasProgress) Build_Progress();
     Build_Carry();
     Build_After_Carry();
@@ -121,6 +124,15 @@ bool Level_View::init() {
           &Level_View::Tool_Entry_Exit);
     Progress_Done_VAL = false;
     return true;
+}
+
+void Level_View::Hold_Scene_Images() {
+    for (const std::string& name : Scene_Images()) {
+        if (Texture* t = TextureCache::instance().load(name)) {
+            t->retain();
+            heldImages_.push_back(t);
+        }
+    }
 }
 
 void Level_View::Build_Progress() {

@@ -168,6 +168,14 @@ std::vector<std::string> Home_Making::Scene_Sounds() const {
     return {"Trash_Object.mp3", "Mask.mp3", "DogSound_2.mp3", "add_powder.mp3", "DropItem.mp3", "WaterClean.mp3"};
 }
 
+// The carried images and frames that no node shows at the start.
+std::vector<std::string> Home_Making::Scene_Images() const {
+    std::vector<std::string> images = {"HM_LeafPan2.png", "HM_Mob_2.png", "HM_FoodTool2.png"};
+    for (int n = 2; n <= 6; ++n) images.push_back(Image_Name("HM_FoodWater_%d.png", n));
+    for (int n = 1; n <= 7; ++n) images.push_back(Image_Name("HM_Food_Water_%d.png", n));
+    return images;
+}
+
 Vec2 Home_Making::Panel_Start(int side) {
     return side == 1 ? Vec2(-800 - Max_Gap_WIDTH, 120) : Vec2(1440 + Max_Gap_WIDTH, 120);
 }

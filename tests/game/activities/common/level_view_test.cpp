@@ -9,6 +9,7 @@
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/activities/common/Level_View.h"
 #include "game/panel/Setting_Panel.h"
 #include "tests/game/activities/common/activity_fixture.h"
@@ -42,6 +43,7 @@ public:
     void Unzoom() { zoomed = false; }
     void Change(snug::Sprite* done, snug::Sprite* next) { Commom_Tool_Done(done, next); }
 
+    static inline std::vector<std::string> images;
     static inline Vec2 place{600, 300};
     static inline snug::Rect target{100, 800, 200, 200};
     snug::Sprite* Tool = nullptr;
@@ -58,6 +60,7 @@ protected:
         Side_Panel = Add_Sprite(this, "RV_Side_Panel.png", {968, 99}, Item_Scale);
     }
     void Step_Script(int) override { ++entries; }
+    std::vector<std::string> Scene_Images() const override { return images; }
     Step_Tool Current_Tool() override {
         static const Tool_Row<Tiny_View> rows[] = {
             {.step = 0, .tool = &Tiny_View::Tool, .image = "RV_Use_sponge.png", .fresh = false,
@@ -436,4 +439,18 @@ TEST_F(LevelViewTest, OnlyAConfiguredCooldownLimitsThePraise) {
         view->Tool_Done_Particle({320, 568});
         EXPECT_EQ(praised() - before, row.voices) << "cooldown " << row.cooldown << (row.ownNode ? " own node" : "");
     }
+}
+
+// Images a scene shows only later are read when it is built and stay cached while it runs, even
+// when the previous scene's images are released.
+TEST_F(LevelViewTest, TheSceneHoldsItsLaterImagesWhileItRuns) {
+    const std::string later = "RV_Use_Nail_Cutter2.png";
+    Tiny_View::images = {later};
+    Open();
+    Tiny_View::images.clear();
+    snug::Texture* held = snug::TextureCache::instance().load(later);
+    ASSERT_NE(held, nullptr);
+    EXPECT_GT(held->getReferenceCount(), 1u);
+    snug::TextureCache::instance().releaseUnused();
+    EXPECT_EQ(snug::TextureCache::instance().load(later), held);
 }
