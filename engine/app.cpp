@@ -1,6 +1,5 @@
 #include "engine/app.h"
 
-#include <cctype>
 #include <deque>
 #include <mutex>
 
@@ -17,7 +16,6 @@ Application* g_app = nullptr;
 struct Hooks {
     std::function<void()> pauseAudio;
     std::function<void()> resumeAudio;
-    std::function<bool(const std::string&)> launcher;
 };
 Hooks& hooks() {
     static Hooks h;
@@ -75,33 +73,6 @@ void enterForeground() {
 void setAudioLifecycleHooks(std::function<void()> pauseAll, std::function<void()> resumeAll) {
     hooks().pauseAudio = std::move(pauseAll);
     hooks().resumeAudio = std::move(resumeAll);
-}
-
-void setUrlLauncher(std::function<bool(const std::string&)> launcher) { hooks().launcher = std::move(launcher); }
-
-bool isWebAddress(std::string_view url) {
-    auto startsWithNoCase = [&](std::string_view prefix) {
-        if (url.size() <= prefix.size()) return false;  // a scheme alone names no page
-        for (size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWithNoCase("http://") || startsWithNoCase("https://");
-}
-
-bool openURL(const std::string& url) {
-    // Anything else (a local file, a script, another program's scheme) is not a page to show.
-    if (!isWebAddress(url)) {
-        std::string shown = url.substr(0, 200);
-        log("openURL: refusing '%s': only http and https addresses are opened", shown.c_str());
-        return false;
-    }
-    log("openURL: %s", url.c_str());
-    Trace::instance().record("url", {{"url", url}});
-    if (!hooks().launcher) return true;
-    if (hooks().launcher(url)) return true;
-    log("openURL: could not open %s", url.c_str());
-    return false;
 }
 
 void endApplication() { Director::getInstance()->end(); }

@@ -15,6 +15,7 @@
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "game/activities/common/Activity_Frame.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
@@ -48,23 +49,20 @@ Slide Upright(Slide s) {
     return s;
 }
 
+// The same change with `turn` applied to each of its three moves.
+Tool_Change Turned(const Tool_Change& t, Slide (*turn)(Slide)) {
+    Tool_Change c = t;
+    c.carry = turn(t.carry);
+    c.out = turn(t.out);
+    c.in = turn(t.in);
+    return c;
+}
+
 }  // namespace
 
-Tool_Change Tool_Change::Mirrored() const {
-    Tool_Change c = *this;
-    c.carry = Mirror(carry);
-    c.out = Mirror(out);
-    c.in = Mirror(in);
-    return c;
-}
+Tool_Change Tool_Change::Mirrored() const { return Turned(*this, Mirror); }
 
-Tool_Change Tool_Change::Vertical() const {
-    Tool_Change c = *this;
-    c.carry = Upright(carry);
-    c.out = Upright(out);
-    c.in = Upright(in);
-    return c;
-}
+Tool_Change Tool_Change::Vertical() const { return Turned(*this, Upright); }
 
 Scene* Scene_With_Layer(Layer* layer, const char* what) {
     Scene* scene = Scene::create();
@@ -80,6 +78,7 @@ Level_View::Level_View(const Level_Config& config) : config_(config) {}
 
 Level_View::~Level_View() {
     if (listener_) listener_->release();
+    for (Texture* t : heldImages_) t->release();
 }
 
 bool Level_View::init() {
@@ -92,15 +91,7 @@ bool Level_View::init() {
 
     Hand = createNode<Hand_Indication>();
     if (Hand) addChild(Hand, config_.handZ);
-    STN = Setting_Panel::create();
-    if (STN) addChild(STN, config_.panelZ);
-
-    if (FIRST_SESSION) {
-        FIRST_SESSION = false;
-        Progress_Done_VAL = true;
-    } else if (STN) {
-        STN->Loading_AD_Screen_Show(config_.loadingHigh);
-    }
+    STN = Activity_Panel(this, config_.panelZ, config_.loadingHigh);
 
     if (config_.cooldownSeconds > 0) {
         Cooldown_Node = Node::create();
@@ -108,23 +99,30 @@ bool Level_View::init() {
     }
 
     Build_Nodes();
+    Hold_Scene_Images();
     if (config_.hasProgress) Build_Progress();
     Build_Carry();
     Build_After_Carry();
     Register_Touches();
 
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setScale(Max_ScaleX, Max_ScaleY);
-    if (STN) STN->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+    Activity_Fit(this, STN);
 
     scheduleUpdate();
     After(config_.preloadDelay, Key_Preload_Sound, &Level_View::Preload_Sound);
-    Used_Long_Delays = Progress_Done_VAL;
+    Used_Long_Delays = Activity_Long_Start();
     After(Used_Long_Delays ? config_.enterLong : config_.enterShort, Key_Enter_Effect, &Level_View::Enter_Effect);
     After(Used_Long_Delays ? config_.firstStepLong : config_.firstStepShort, Key_Tool_Entry_Exit,
           &Level_View::Tool_Entry_Exit);
-    Progress_Done_VAL = false;
     return true;
+}
+
+void Level_View::Hold_Scene_Images() {
+    for (const std::string& name : Scene_Images()) {
+        if (Texture* t = TextureCache::instance().load(name)) {
+            t->retain();
+            heldImages_.push_back(t);
+        }
+    }
 }
 
 void Level_View::Build_Progress() {
@@ -208,6 +206,8 @@ void Level_View::Sub_Game_Done(float delay) {
 }
 
 // ---- Shared operations -------------------------------------------------------------------------
+
+std::span<const char* const> Level_View::Shared_Sounds() { return kSharedSounds; }
 
 void Level_View::Preload_Sound() {
     AudioPlayer& audio = AudioPlayer::shared();
@@ -465,7 +465,9 @@ void Level_View::Progress_Entry_Exit() {
 }
 
 void Level_View::Tool_Done_Particle(Vec2 p) {
-    if (!Cooldown_Node) {
+    // Only a configured cooldown limits the praise; a scene may use Cooldown_Node for its own
+    // sounds without one.
+    if (!Cooldown_Node || config_.cooldownSeconds <= 0) {
         Appriciation();
     } else if (Cooldown_Node->getNumberOfRunningActions() == 0) {
         Appriciation();
@@ -475,10 +477,8 @@ void Level_View::Tool_Done_Particle(Vec2 p) {
 }
 
 void Level_View::View_Done() {
-    Touch_Enable();
-    if (STN) STN->Icon_Hide();
     Particle(this, kViewDoneBurst, 0.2f, true, 15);
-    if (STN) STN->Level_Complete_Call();
+    Activity_End(STN);
 }
 
 void Level_View::Play_Puppy_Loop(const std::string& animation, bool withDogSound) {
@@ -493,6 +493,12 @@ void Level_View::Play_Puppy_Loop(const std::string& animation, bool withDogSound
 }
 
 // ---- Nodes -------------------------------------------------------------------------------------
+
+std::string Level_View::Image_Name(const char* pattern, int n) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
 
 Sprite* Level_View::Add_Sprite(Node* parent, const std::string& image, Vec2 at, float scale, int z) {
     Sprite* s = Sprite::create(image);

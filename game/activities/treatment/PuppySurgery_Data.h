@@ -1,6 +1,5 @@
-// The surgery's fixed data: positions, target rectangles, the carried tool's grip per step, the
-// hint points and the sounds. Design units in the layer's space unless a row says otherwise;
-// arrays indexed by item number leave element 0 unused.
+// The surgery's fixed data: positions, target rectangles and the sounds. Design units in the
+// layer's space unless a row says otherwise; arrays indexed by item number leave element 0 unused.
 #pragma once
 
 #include <array>
@@ -60,52 +59,7 @@ inline constexpr std::array<Vec2, 4> kCreamTo{{{}, {250, 163}, {349, 215}, {483,
 // Where the screwdriver is put to turn screw k.
 inline constexpr std::array<Vec2, 5> kDriverAt{{{}, {582, 583}, {591, 539}, {597, 488}, {602, 448}}};
 
-// ---- The carried tool's grip by step -------------------------------------------------------
-struct Carry_Row {
-    int step;
-    Vec2 anchor;
-    bool itemScale;  // Item_Scale, else `scale`
-    float scale;
-};
-inline constexpr Carry_Row kCarryRows[] = {
-    {3, {0.05f, 0.5f}, true, 0},   // stethoscope
-    {4, {0.75f, 0.9f}, true, 0},   // tweezers
-    {5, {0.5f, 0.1f}, true, 0},    // cream
-    {6, {0.5f, 0.0f}, false, 1},   // bandage, full size
-    {8, {0.5f, 0.4f}, true, 0},    // injection
-    {12, {0.5f, 0.5f}, true, 0},   // bone
-    {13, {0.5f, 0.5f}, true, 0},   // plate
-    {14, {0.5f, 0.0f}, true, 0},   // screw
-    {15, {0.9f, 0.2f}, true, 0},   // screwdriver
-    {18, {0.5f, 0.3f}, true, 0},   // cloth
-};
-inline const Carry_Row* Carry_Row_For_Step(int step) {
-    for (const Carry_Row& row : kCarryRows)
-        if (row.step == step) return &row;
-    return nullptr;
-}
-
-// ---- Fixed hint points for the steps without a tool to point at ----------------------------
-struct Hint_Point {
-    int step;
-    Vec2 at;
-};
-inline constexpr Hint_Point kToolHints[] = {
-    {0, {472, 170}},   // the monitor
-    {1, {413, 180}},   // its switch
-    {9, {195, 421}},   // the x-ray light
-    {10, {331, 464}},  // the x-ray screen
-    {11, {343, 873}},  // the bone pieces
-    {17, {195, 421}},  // the x-ray light again
-};
-inline const Hint_Point* Tool_Hint_For_Step(int step) {
-    for (const Hint_Point& row : kToolHints)
-        if (row.step == step) return &row;
-    return nullptr;
-}
-
 // ---- Sounds --------------------------------------------------------------------------------
-inline constexpr const char* kPatternSounds[] = {"Tap_Button.mp3", "PanelIn.mp3", "PanelOut.mp3", "Tool_Exit.mp3"};
 inline constexpr const char* kSceneSounds[] = {
     "DogSound_1.mp3", "DogSound_2.mp3",   "DogSound_3.mp3",     "ClockSound.mp3",          "beep_01.mp3",
     "Wood_Move.mp3",  "Put_Sfx.mp3",      "Cream_Put_Sound.mp3", "item_back_to_place.mp3", "injection.mp3",

@@ -38,17 +38,12 @@ void PuppySurgery_View::Create_XrayPopup() {
 }
 
 void PuppySurgery_View::Open_XrayPopup() {
-    Popup_Open open;
-    open.boardScale = Item_Scale;
-    open.boardSeconds = 1.0f;
-    Open_Popup({nullptr, Xray_Popup}, open);
+    Open_Popup({nullptr, Xray_Popup}, {.boardScale = Item_Scale, .boardSeconds = 1.0f});
     After(1.1f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
 }
 
 void PuppySurgery_View::Close_XrayPopup() {
-    Popup_Close close;
-    close.boardSeconds = 1.0f;
-    Close_Popup({nullptr, Xray_Popup}, close);
+    Close_Popup({nullptr, Xray_Popup}, {.boardSeconds = 1.0f});
     After(1.1f, Key_Tool_Entry_Exit, &PuppySurgery_View::Tool_Entry_Exit);
 }
 

@@ -30,6 +30,24 @@ using namespace surgery;
 // Scene
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Fixed points for the tool hint at the steps without a tool to point at.
+struct Hint_Point {
+    int step;
+    Vec2 at;
+};
+constexpr Hint_Point kToolHints[] = {
+    {PuppySurgery_View::Step_Monitor, {472, 170}},
+    {PuppySurgery_View::Step_Monitor_Switch, {413, 180}},
+    {PuppySurgery_View::Step_Xray_Light, {195, 421}},
+    {PuppySurgery_View::Step_Xray_Screen, {331, 464}},
+    {PuppySurgery_View::Step_Bone_Pieces, {343, 873}},
+    {PuppySurgery_View::Step_Xray_Check, {195, 421}},
+};
+
+}  // namespace
+
 Scene* PuppySurgery_View::createScene() { return Create_Level_Scene<PuppySurgery_View>(); }
 
 // One row per step with a tool: what is picked, how it is held, and its use tests.
@@ -166,7 +184,7 @@ std::vector<std::string> PuppySurgery_View::Scene_Sounds() const {
 }
 
 void PuppySurgery_View::Unload_Sound() {
-    for (const char* s : kPatternSounds) audio().unloadEffect(s);
+    for (const char* s : Shared_Sounds()) audio().unloadEffect(s);
     for (const char* s : kSceneSounds) audio().unloadEffect(s);
 }
 
@@ -494,10 +512,13 @@ void PuppySurgery_View::Tool_Indication() {
         at = Screw_Tool[1]->getPosition() + Vec2(0, 100);
     } else if (const Sprite* tool = Current_Tool().tool) {
         at = tool->getPosition() + Vec2(0, 100);
-    } else if (const Hint_Point* row = Tool_Hint_For_Step(Step_CNT)) {
-        at = row->at;
     } else {
-        return;
+        const Hint_Point* row = nullptr;
+        for (const Hint_Point& hint : kToolHints) {
+            if (hint.step == Step_CNT) row = &hint;
+        }
+        if (!row) return;
+        at = row->at;
     }
     Arrow_Near(at);
 }

@@ -91,10 +91,7 @@ void Rescue_View::Create_NailPopup() {
 
 void Rescue_View::Open_NailPopup() {
     Nail_Popup->setVisible(true);
-    Popup_Open open;
-    open.boardScale = Item_Scale;
-    open.boardSeconds = 0.6f;
-    Open_Popup({nullptr, Nail_Popup}, open);
+    Open_Popup({nullptr, Nail_Popup}, {.boardScale = Item_Scale, .boardSeconds = 0.6f});
     After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit);
 }
 
@@ -137,11 +134,9 @@ void Rescue_View::Create_EarPopup() {
 }
 
 void Rescue_View::Open_EarPopup() {
-    Popup_Open open;
-    open.boardScale = Item_Scale;
-    open.boardSeconds = 1.0f;
-    open.boardIn = [this] { After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit); };
-    Open_Popup({nullptr, Ear_Popup}, open);
+    Open_Popup({nullptr, Ear_Popup}, {.boardScale = Item_Scale,
+                                      .boardSeconds = 1.0f,
+                                      .boardIn = [this] { After(1, Key_Tool_Entry_Exit, &Level_View::Tool_Entry_Exit); }});
 }
 
 void Rescue_View::Close_EarPopup() {

@@ -4,6 +4,7 @@
 // machines and tools away, and every parked node is checked against the window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,17 @@ protected:
     void Use_Window(const Window& w) {
         engine.setWindowSize(w.width, w.height);
         Apply_Fit_Values(static_cast<float>(w.width), static_cast<float>(w.height));
+    }
+    // Opens level `level` (layer class T) on each window in turn and hands it to `check`.
+    template <class T>
+    void On_Each_Window(int level, const std::function<void(T*)>& check) {
+        for (const Window& w : kWindows) {
+            SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+            Use_Window(w);
+            T* view = Open<T>(level);
+            engine.step();
+            if (view) check(view);
+        }
     }
     template <class T>
     T* Open(int level) {
@@ -64,11 +76,7 @@ protected:
 };
 
 TEST_F(ParkingTest, TheRescuesParkedNodesStayOutOfViewAtEveryAspect) {
-    for (const Window& w : kWindows) {
-        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
-        Use_Window(w);
-        auto* v = Open<Rescue_View>(1);
-        engine.step();
+    On_Each_Window<Rescue_View>(1, [this](Rescue_View* v) {
         Expect_Off_Screen({{"side panel", v->Side_Panel},   {"freshener", v->Freshener_Tool},
                            {"sponge", v->Sponge_Tool},      {"cream", v->Cream_Tool},
                            {"cotton", v->Cotton_Tool},      {"bandage roll", v->Bandage_Tool},
@@ -96,15 +104,11 @@ TEST_F(ParkingTest, TheRescuesParkedNodesStayOutOfViewAtEveryAspect) {
         v->Food_Eat_Action();
         engine.advance(3.0);
         Expect_Off_Screen({{"food bowl", v->Food_Bowl}}, "after eating");
-    }
+    });
 }
 
 TEST_F(ParkingTest, TheSurgerysMachinesStayOutOfViewAtEveryAspect) {
-    for (const Window& w : kWindows) {
-        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
-        Use_Window(w);
-        auto* v = Open<PuppySurgery_View>(5);
-        engine.step();
+    On_Each_Window<PuppySurgery_View>(5, [this](PuppySurgery_View* v) {
         std::vector<Parked> start = {{"monitor", v->Monitor_Sprite},   {"x-ray machine", v->Xray_Machine},
                                      {"side panel", v->Side_Panel},     {"stethoscope", v->Heartbeat_Tool},
                                      {"tweezers", v->Tweezers_Tool},    {"cream", v->Cream_Tool},
@@ -128,5 +132,5 @@ TEST_F(ParkingTest, TheSurgerysMachinesStayOutOfViewAtEveryAspect) {
         Run_Case(v, PuppySurgery_View::Step_Xray_Check);
         engine.advance(1.3);
         Expect_Off_Screen({{"x-ray machine", v->Xray_Machine}}, "once it has left");
-    }
+    });
 }
