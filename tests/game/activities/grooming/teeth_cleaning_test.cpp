@@ -347,3 +347,14 @@ TEST_F(TeethTest, TheThirdInsectTurnsTo880) {
     engine.advance(1.05);
     EXPECT_FLOAT_EQ(view->Glass_Fly[3]->getRotation(), 880.0f);
 }
+
+// A puppy number outside 1 to 4 shows puppy 1's face.
+TEST_F(TeethTest, AnUnknownPuppyShowsTheFirstFace) {
+    SELECT_CHARACTER = 7;
+    engine.runScene(Teeth_Cleaning_View::createScene());
+    view = engine.find<V>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(SELECT_CHARACTER, 1);
+    EXPECT_NE(view->Face_Sprite->getTexture()->path().find("TCV_Character_1_1.png"), std::string::npos);
+    EXPECT_EQ(engine.trace().count("missing"), 0u);
+}
