@@ -18,6 +18,7 @@
 
 #include "content/gen/art.h"
 #include "content/gen/manifest.h"
+#include "content/gen/pages.h"
 #include "content/gen/text.h"
 #include "content/gen/writers.h"
 
@@ -104,7 +105,7 @@ void writeAllImages(const Manifest& m, const std::string& out, const Fonts& font
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifestDir, outDir, fontDir = "/usr/share/fonts/truetype/dejavu";
+  std::string manifestDir, outDir, pagesSource, fontDir = "/usr/share/fonts/truetype/dejavu";
   std::string arabicFont = "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf";
   bool labels = false, bad = false;
   for (int i = 1; i < argc; ++i) {
@@ -115,10 +116,11 @@ int main(int argc, char** argv) {
     else if (a == "--out" && hasValue) outDir = argv[++i];
     else if (a == "--fonts" && hasValue) fontDir = argv[++i];
     else if (a == "--arabic-font" && hasValue) arabicFont = argv[++i];
+    else if (a == "--pages-source" && hasValue) pagesSource = argv[++i];
     else bad = true;
   }
   if (bad || manifestDir.empty() || outDir.empty()) {
-    std::fprintf(stderr, "usage: %s --manifest DIR --out DIR [--fonts DIR] [--arabic-font FILE] [--labels]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --manifest DIR --out DIR [--fonts DIR] [--arabic-font FILE] [--labels] [--pages-source FILE]\n", argv[0]);
     return 2;
   }
   try {
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
       }
     for (const auto& f : m.fonts) writeFont(f, outDir, fontDir);
     for (const auto& b : m.bitmapFonts) writeBitmapFont(b, outDir, fontDir);
+    writeColouringBook(buildColouringBook(), outDir, pagesSource);
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "snug_content_gen: %s\n", ex.what());
     return 1;

@@ -6,8 +6,11 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "game/activities/grooming/Puppy_Bath_View.h"
+#include "game/activities/home/Dressup_View.h"
+#include "game/activities/home/New_Dressup_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
+#include "game/colouring/page/ColorPage_View.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -27,7 +30,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {0, "LevelScreen", &LevelScreen::createScene, false},
     {1, "Rescue_View", &Rescue_View::createScene, false},
     {2, "Home_Making", &placeholder<2>, true},
-    {3, "Dressup_View", &placeholder<3>, true},
+    {3, "Dressup_View", &Dressup_View::createScene, false},
     {4, "Teeth_Cleaning_View", &placeholder<4>, true},
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
     {6, "PuppyEating_View", &placeholder<6>, true},
@@ -36,8 +39,8 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {9, "Dream_View", &placeholder<9>, true},
     {10, "PlayGround", &placeholder<10>, true},
     {11, "Picnic_View", &placeholder<11>, true},
-    {12, "ColorPage_View", &placeholder<12>, true},
-    {13, "New_Dressup_View", &placeholder<13>, true},
+    {12, "ColorPage_View", &ColorPage_View::createScene, false},
+    {13, "New_Dressup_View", &New_Dressup_View::createScene, false},
 }};
 
 }  // namespace

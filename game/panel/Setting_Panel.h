@@ -42,6 +42,7 @@ enum Popup_Entry : int {
     Popup_Level_Complete = 4,
     Popup_Deeplink = 8,
     Popup_Loading = 16,
+    Popup_Reward = 32,  // a scene's own rewarded-offer popup (the dress-up's)
 };
 
 class Setting_Panel : public snug::Layer {

@@ -45,6 +45,9 @@ class TrackEntry;
     VALUE(int, Selected_Language, 1, Show_Value)      /* language 1..8 */                                             \
     VALUE(int, Selected_color_Level, 1, Show_Value)   /* colouring page (1..49) the colouring page opens */           \
     FIXED(int, Total_colorpage_Level, 49, Show_Value) /* number of colouring pages */                                 \
+    /* best colouring score by page number 1..50 (0..100) */                                                          \
+    ARRAY(int, colorpage_Percentage, 55, Show_List(Total_colorpage_Level))                                            \
+    VALUE(int, colorpage_enter_count, 0, Show_Value)  /* colouring pages built in this run */                         \
                                                                                                                       \
     /* ---- Screen fit (set once at launch, read by every scene's init) ---- */                                       \
     VALUE(Window_Size, Device_SIZE, Window_Size{}, Show_Size) /* window size in pixels taken at launch */             \

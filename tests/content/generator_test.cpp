@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "tests/content/content_files.h"
 
@@ -146,8 +147,10 @@ TEST_F(GeneratorRun, ASecondRunGivesAByteIdenticalTree) {
   // And the tree holds exactly what the manifest asks for, nothing stale.
   std::set<std::string> expected;
   for (const auto& f : expectedFiles(manifest())) expected.insert(f);
+  // The colouring book's images come from its own plan, not from manifest rows.
+  const std::regex book("colorpage/colorpage_(level|shape_icon|detail)_[0-9]+\\.png");
   for (const auto& [name, bytes] : built) {
-    if (name == ".snug-assets") continue;
+    if (name == ".snug-assets" || std::regex_match(name, book)) continue;
     EXPECT_TRUE(expected.count(name)) << name << " is not in the manifest";
   }
 }

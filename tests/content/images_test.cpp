@@ -367,5 +367,53 @@ TEST(ContentImages, ReTexturedImagesShareTheirSize) {
   }
 }
 
+
+// The dress-ups' bars, lists, rope and offer: every category thumb lies on its bar and on the
+// screen, the lists are tall enough for their items, Done reaches the screen on its rope, and the
+// offer in the corner stays clear of the thumbs and of the open list (design units, y up).
+TEST(ContentImages, DressupBarsListsAndOfferFitTheirPlaces) {
+  auto size = [](const std::string& image) {
+    auto h = readPngHeader(asset(image));
+    EXPECT_TRUE(h) << image;
+    return h ? std::pair<double, double>(h->width, h->height) : std::pair<double, double>(0, 0);
+  };
+  EXPECT_GE(size("DV_Side_Panel_Thumb_1_1.png").second, 230);
+  EXPECT_NEAR(size("BT_DoneRope.png").second, 1000, 30);
+
+  struct Bar {
+    const char* image;
+    const char* thumb;
+    int categories;
+    double x, x0, step, thumbScale;
+  } bars[] = {{"DV_Bottom_Panel.png", "DV_Main_Panel_Thumb_1.png", 6, 366.08, 163, 178, 0.81},
+              {"New_DV_Bottom_Panel.png", "New_DV_Main_Panel_Thumb_1.png", 4, 320, 200, 220, 1.0}};
+  for (const auto& bar : bars) {
+    SCOPED_TRACE(bar.image);
+    const auto [w, h] = size(bar.image);
+    const double half = size(bar.thumb).first * bar.thumbScale / 2;
+    for (int c = 1; c <= bar.categories; ++c) {
+      const double px = bar.x0 + bar.step * (c - 1);
+      EXPECT_TRUE(px - half >= 0 && px + half <= w) << "thumb " << c << " off its bar";
+      const double x = bar.x + 0.6 * (px - w / 2);
+      EXPECT_TRUE(x - 0.6 * half >= 0 && x + 0.6 * half <= 640) << "thumb " << c << " off the screen at " << x;
+    }
+    EXPECT_LE(120 + half, h) << "the thumbs stand out above their bar";
+  }
+
+  EXPECT_GE(0.95 * size("New_DV_Side_Panel.png").second, 4.0 * size("New_DV_Side_Panel_Thumb_1_1.png").second + 125);
+
+  // Level 3's corner: the bar's thumb tops, the offer, and the open list's bottom edge.
+  const double barH = size("DV_Bottom_Panel.png").second;
+  const double thumbTop = 75.79 + 0.6 * (120 - barH / 2) + 0.6 * 0.81 * size("DV_Main_Panel_Thumb_1.png").second / 2;
+  const double cueBottom = 180 - 0.4 * size("CS_WatchAD.png").second / 2;
+  const double circleH = size("DV_Watch_Ad_Circle.png").second;
+  const double circleBottom = 265 - 0.82 * circleH / 2;
+  const double circleTop = 265 + 0.82 * circleH / 2;
+  const double listBottom = 617.39 - 0.6 * size("DV_Side_Panel.png").second / 2 + 0.6 * 27.31;
+  EXPECT_GT(cueBottom, thumbTop);
+  EXPECT_GT(circleBottom, thumbTop);
+  EXPECT_LT(circleTop, listBottom);
+}
+
 }  // namespace
 }  // namespace snug::content::testing

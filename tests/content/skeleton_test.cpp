@@ -122,6 +122,10 @@ struct Box {
   double x0, y0, x1, y1;
 };
 
+struct Vec {
+  double x, y;
+};
+
 // Setup-pose boxes of every slot in skeleton space (bones compose rotation clockwise and scale).
 std::map<std::string, Box> slotBoxes(const json& j) {
   struct World {
@@ -238,6 +242,83 @@ TEST_P(PuppySkeleton, LiesWhereTheScenesPlaceTheirSprites) {
   for (const char* n : {"R_Back_Nail_1", "R_Back_Nail_2", "R_Front_Nail_1", "R_Front_Nail_2"}) centreIn(n, rightPaw);
   for (const char* n : {"L_Back_Nail_1", "L_Back_Nail_2", "L_front_Nail_1", "L_front_Nail_2"}) centreIn(n, leftPaw);
   centreIn("R_Ear", ear);
+}
+
+// The dress-up skeletons: the 15 idle names, the slots the scenes show with items or hide, visible
+// in the setup pose, and each item group near the point where its praise bursts.
+struct DressupSkeletonCase {
+  const char* stem;
+  Vec puppyAt;
+  std::vector<std::string> slots;
+  // group slot, praise point in the scene layer
+  std::vector<std::pair<std::string, Vec>> praise;
+};
+
+std::vector<std::string> numbered(const std::string& prefix, int from, int to) {
+  std::vector<std::string> out;
+  for (int i = from; i <= to; ++i) out.push_back(prefix + std::to_string(i));
+  return out;
+}
+
+std::vector<DressupSkeletonCase> dressupSkeletons() {
+  std::vector<std::string> first;
+  auto add = [&first](std::vector<std::string> names) { first.insert(first.end(), names.begin(), names.end()); };
+  add(numbered("Dress_", 1, 14));
+  add(numbered("R_Back_Sleeve_", 7, 14));
+  add(numbered("R_Front_Sleeve_", 7, 14));
+  add(numbered("Necklace_", 1, 9));
+  add(numbered("Goggles_", 1, 14));
+  add(numbered("Cap_", 1, 18));
+  add({"R_Back_Sleeve_1", "R_Front_Sleeve_1_New", "Dress_4_Ribbon", "Dress_5_Coller"});
+  std::vector<std::string> second = numbered("head_accessories_", 1, 7);
+  auto more = [&second](std::vector<std::string> names) { second.insert(second.end(), names.begin(), names.end()); };
+  more(numbered("Dress_", 1, 5));
+  more(numbered("Necklace_", 1, 5));
+  for (int i = 1; i <= 5; ++i) {
+    std::string name = "Shoes_" + std::to_string(i);
+    for (int k = 0; k < 4; ++k, name += "_" + std::to_string(i)) second.push_back(name);
+  }
+  more({"Dress_2_back_sleeve", "Dress_2_front_sleeve", "Dress_3_back_sleeve", "Dress_3_front_sleeve", "Dress_4_back",
+        "Dress_5_sleeve", "Dress_5_back", "Sticker", "R_Back_Nail_2", "L_front_Nail_2", "L_Back_Nail_2",
+        "R_Front_Nail_2"});
+  std::vector<DressupSkeletonCase> out;
+  for (int p = 1; p <= 4; ++p)
+    out.push_back({nullptr, {315.73, 190}, first,
+                   {{"Dress_8", {296.96, 393.42}}, {"Necklace_3", {247.47, 425.78}}, {"Goggles_9", {238.08, 602.91}},
+                    {"Cap_13", {247.47, 734.91}}}});
+  out.push_back({"New_Dressup_Anim_1", {305.73, 110}, second,
+                 {{"Dress_1", {296.96, 393.42}}, {"head_accessories_1", {340, 820}}, {"Necklace_1", {247.47, 350.78}},
+                  {"Shoes_1", {294, 266}}}});
+  return out;
+}
+
+TEST(ContentSkeletons, DressupSkeletonsCarryTheirIdlesAndItemSlotsNearThePraise) {
+  const char* idles[] = {"Funny", "Idle", "Happy", "Eye_Moving", "Jumping", "Jumping_2", "Cloth_Watching",
+                         "Cap_Watching", "Star_Eyes", "Watching_Left_1", "Watching_Left_2", "Watching_Left_3",
+                         "Watching_Right_1", "Watching_Right_2", "Watching_Right_3"};
+  int puppy = 0;
+  for (const auto& c : dressupSkeletons()) {
+    const std::string stem = c.stem ? c.stem : "Dressup_Anim_" + std::to_string(++puppy);
+    SCOPED_TRACE(stem);
+    json j = loadJson(stem);
+    ASSERT_TRUE(j.is_object());
+    for (const char* name : idles) EXPECT_GE(j["animations"][name].value("duration", 0.0), 0.5) << name;
+    std::map<std::string, json> slots;
+    for (const auto& s : j["slots"]) slots[s["name"].get<std::string>()] = s;
+    for (const auto& name : c.slots) {
+      ASSERT_TRUE(slots.count(name)) << name;
+      EXPECT_FALSE(slots[name]["region"].is_null()) << name;
+      EXPECT_EQ(slots[name]["colour"][3].get<double>(), 1.0) << name;
+    }
+    auto boxes = slotBoxes(j);
+    for (const auto& [slot, point] : c.praise) {
+      const Box& b = boxes.at(slot);
+      // The praise point in skeleton space (the node stands at puppyAt, scale 0.9).
+      const double px = (point.x - c.puppyAt.x) / 0.9, py = (point.y - c.puppyAt.y) / 0.9;
+      const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+      EXPECT_LT(std::hypot(cx - px, cy - py), 130) << slot << " centre (" << cx << ", " << cy << ")";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Puppies, PuppySkeleton, ::testing::Values(1, 2, 3, 4));

@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "game/activities/common/Activity_Frame.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
@@ -88,15 +89,7 @@ bool Level_View::init() {
 
     Hand = createNode<Hand_Indication>();
     if (Hand) addChild(Hand, config_.handZ);
-    STN = Setting_Panel::create();
-    if (STN) addChild(STN, config_.panelZ);
-
-    if (FIRST_SESSION) {
-        FIRST_SESSION = false;
-        Progress_Done_VAL = true;
-    } else if (STN) {
-        STN->Loading_AD_Screen_Show(config_.loadingHigh);
-    }
+    STN = Activity_Panel(this, config_.panelZ, config_.loadingHigh);
 
     if (config_.cooldownSeconds > 0) {
         Cooldown_Node = Node::create();
@@ -109,17 +102,14 @@ bool Level_View::init() {
     Build_After_Carry();
     Register_Touches();
 
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setScale(Max_ScaleX, Max_ScaleY);
-    if (STN) STN->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+    Activity_Fit(this, STN);
 
     scheduleUpdate();
     After(config_.preloadDelay, Key_Preload_Sound, &Level_View::Preload_Sound);
-    Used_Long_Delays = Progress_Done_VAL;
+    Used_Long_Delays = Activity_Long_Start();
     After(Used_Long_Delays ? config_.enterLong : config_.enterShort, Key_Enter_Effect, &Level_View::Enter_Effect);
     After(Used_Long_Delays ? config_.firstStepLong : config_.firstStepShort, Key_Tool_Entry_Exit,
           &Level_View::Tool_Entry_Exit);
-    Progress_Done_VAL = false;
     return true;
 }
 
@@ -469,10 +459,8 @@ void Level_View::Tool_Done_Particle(Vec2 p) {
 }
 
 void Level_View::View_Done() {
-    Touch_Enable();
-    if (STN) STN->Icon_Hide();
     Particle(this, kViewDoneBurst, 0.2f, true, 15);
-    if (STN) STN->Level_Complete_Call();
+    Activity_End(STN);
 }
 
 void Level_View::Play_Puppy_Loop(const std::string& animation, bool withDogSound) {

@@ -1,0 +1,40 @@
+#include "game/activities/common/Activity_Frame.h"
+
+#include "engine/director.h"
+#include "engine/event.h"
+#include "engine/node.h"
+#include "game/panel/Setting_Panel.h"
+#include "game/shell/GameState.h"
+
+using namespace snug;
+
+Setting_Panel* Activity_Panel(Node* layer, int z, bool loadingHigh) {
+    Setting_Panel* panel = Setting_Panel::create();
+    if (panel) layer->addChild(panel, z);
+    if (FIRST_SESSION) {
+        FIRST_SESSION = false;
+        Progress_Done_VAL = true;
+    } else if (panel) {
+        panel->Loading_AD_Screen_Show(loadingHigh);
+    }
+    return panel;
+}
+
+void Activity_Fit(Node* layer, Setting_Panel* panel) {
+    layer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    layer->setScale(Max_ScaleX, Max_ScaleY);
+    if (panel) panel->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+}
+
+bool Activity_Long_Start() {
+    const bool longStart = Progress_Done_VAL;
+    Progress_Done_VAL = false;
+    return longStart;
+}
+
+void Activity_End(Setting_Panel* panel) {
+    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    if (!panel) return;
+    panel->Icon_Hide();
+    panel->Level_Complete_Call();
+}
