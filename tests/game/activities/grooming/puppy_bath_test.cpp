@@ -59,9 +59,10 @@ protected:
         engine.advance(0.1);
         ASSERT_EQ(view->Step_CNT, step);
     }
-    float Slot(const char* name) const {
+    // A slot's alpha; on a puppy without the slot, `expected` (the scene skips what is missing).
+    float Slot(const char* name, float expected) const {
         const snug::SkeletonSlot* s = view->Puppy_Skeleton->findSlot(name);
-        return s ? s->getAlpha() : -1.0f;
+        return s ? s->getAlpha() : expected;
     }
     void Pick_Plate_Tool() {
         Pick(view->Plate_Tool);
@@ -134,13 +135,13 @@ protected:
         float at50 = -1;
         ASSERT_TRUE(Rub(view->Carry_Sprite, [] { return Mid(kRub_Area); }, Box_Centre, [&] {
             rubs = view->Foam_Image->getOpacity() / 5;
-            if (rubs == 50 && at50 < 0) at50 = Slot("Bubble_Foam");
+            if (rubs == 50 && at50 < 0) at50 = Slot("Bubble_Foam", 0.7f);
             return view->Step_Finished;
         }));
         Up();
         EXPECT_EQ(rubs, 51);
         EXPECT_NEAR(at50, 0.7f, 1e-4);
-        EXPECT_FLOAT_EQ(Slot("Bubble_Foam"), 1.0f);
+        EXPECT_FLOAT_EQ(Slot("Bubble_Foam", 1), 1.0f);
         Shot("bath_foam");
 
         if (At(V::Step_Shower)) return;
@@ -153,7 +154,7 @@ protected:
         }
         EXPECT_EQ(moves, 255);
         for (int i = 1; i <= 12; ++i) EXPECT_EQ(view->Drop_Sprite[i]->getOpacity(), 255);
-        EXPECT_FLOAT_EQ(Slot("Bubble_Foam"), 0.0f);
+        EXPECT_FLOAT_EQ(Slot("Bubble_Foam", 0), 0.0f);
         Up();
 
         if (At(V::Step_Dryer)) return;
@@ -171,12 +172,14 @@ protected:
         Up();
         EXPECT_EQ(view->Cut_CNT, 4);
         engine.advance(0.6);
-        for (int tuft = 1; tuft <= 4; ++tuft) EXPECT_NEAR(Slot(V::kTuftSlots[tuft]), 0, 1e-4) << tuft;
+        for (int tuft = 1; tuft <= 4; ++tuft) EXPECT_NEAR(Slot(V::kTuftSlots[tuft], 0), 0, 1e-4) << tuft;
+        for (int tuft = 1; tuft <= 4; ++tuft) EXPECT_NEAR(view->Hair_Alpha[tuft], 0, 1e-4) << tuft;
 
         if (At(V::Step_Trimmer)) return;
         Pick_Plate_Tool();
         Rub_Until_Finished([] { return Mid(kHair_Area); }, Box_Centre);
-        EXPECT_NEAR(Slot("Trimmer_Hair"), 0, 1e-4);
+        EXPECT_NEAR(Slot("Trimmer_Hair", 0), 0, 1e-4);
+        EXPECT_NEAR(view->Hair_Alpha[8], 0, 1e-4);  // 20 moves of 0.05
 
         if (At(V::Step_Comb)) return;
         Pick_Plate_Tool();
@@ -192,7 +195,8 @@ protected:
         Drop_At(view->Carry_Sprite, Mid(kSpray_Area), Box_Centre);
         EXPECT_EQ(view->Sticker_Sprite->getOpacity(), 254);
         engine.advance(1.2);
-        EXPECT_NEAR(Slot("Sticker"), 1, 1e-4);
+        EXPECT_NEAR(Slot("Sticker", 1), 1, 1e-4);
+        EXPECT_NEAR(view->Sticker_Alpha, 1, 1e-4);
         Shot("bath_sticker");
 
         if (At(V::Step_Peel)) return;
@@ -216,4 +220,124 @@ TEST_F(BathTest, PlaysFromTheBugsToTheLevelCompletePopup) {
     Open();
     Start_Recording();
     Play_Until(-1);
+}
+
+// A puppy whose skeleton has none of the slots the bath drives still plays every step to its end.
+TEST_F(BathTest, APuppyWithoutTheCareSlotsStillPlaysToTheEnd) {
+    const auto kept = skeletonData[1];
+    skeletonData[1] = snug::SkeletonData::empty();
+    Open();
+    Play_Until(-1);
+    EXPECT_NEAR(view->Sticker_Alpha, 1, 1e-4);
+    skeletonData[1] = kept;
+}
+
+// A finished tool flies back to the plate and shows there before the plate takes it away: from
+// then until the next step starts, a touch on it picks nothing, and the next step begins empty.
+TEST_F(BathTest, AFinishedToolCannotBePickedAgainBeforeTheNextStep) {
+    struct Row {
+        int step;
+        Rect area;
+    };
+    const Row rows[] = {{V::Step_Dryer, kDryer_Area}, {V::Step_Comb, kHair_Area}};
+    for (const Row& row : rows) {
+        Open();
+        Play_Until(row.step);
+        Pick_Plate_Tool();
+        Rub_Until_Finished([&] { return Mid(row.area); }, Box_Centre);
+        ASSERT_TRUE(view->Step_Finished);
+        const uint64_t finished = engine.frame();  // the finish was at most two frames ago
+        // One frame after the tool is back on the plate.
+        for (int i = 0; i < 60 && !view->Plate_Tool->isVisible(); ++i) engine.step();
+        engine.step();
+        ASSERT_TRUE(view->Plate_Tool->isVisible());
+        Pick(view->Plate_Tool);
+        EXPECT_FALSE(view->IS_Tool_Hold) << "step " << row.step;
+        Up();
+        // Just before the second is up.
+        while (engine.frame() < finished + 55) engine.step();
+        ASSERT_EQ(view->Step_CNT, row.step);
+        Pick(view->Plate_Tool);
+        EXPECT_FALSE(view->IS_Tool_Hold) << "step " << row.step;
+        Up();
+        engine.advance(0.2);
+        EXPECT_EQ(view->Step_CNT, row.step + 1);
+        EXPECT_FALSE(view->IS_Tool_Hold);
+    }
+}
+
+// A sticker or a spray let go off its area flies back to the plate and the step stays.
+TEST_F(BathTest, AStickerOrSprayLetGoOffItsAreaFliesBack) {
+    struct Row {
+        int step;
+        Rect area;
+    };
+    const Row rows[] = {{V::Step_Sticker, kSticker_Area}, {V::Step_Spray, kSpray_Area}};
+    for (const Row& row : rows) {
+        Open();
+        Play_Until(row.step);
+        const int opacity = view->Sticker_Sprite->getOpacity();
+        Pick_Plate_Tool();
+        Drop_At(view->Carry_Sprite, {560, 300}, Box_Centre);
+        EXPECT_FALSE(view->IS_Tool_Hold);
+        engine.advance(2);
+        EXPECT_EQ(view->Step_CNT, row.step);
+        EXPECT_EQ(view->Sticker_Sprite->getOpacity(), opacity);
+        // Picked again, it works.
+        Wait_For_Step(row.step);
+        Pick_Plate_Tool();
+        Drop_At(view->Carry_Sprite, Mid(row.area), Box_Centre);
+        EXPECT_TRUE(view->Step_Finished) << "step " << row.step;
+    }
+}
+
+// The shower head is dragged down no lower than 650 units and goes home when it is let go.
+TEST_F(BathTest, TheShowerHeadStopsAt650AndGoesHomeWhenLetGo) {
+    Open();
+    Play_Until(V::Step_Shower);
+    Down(Centre(view->Shower_Head));
+    for (int i = 0; i < 10; ++i) Move(finger + Vec2(0, -200));
+    EXPECT_FLOAT_EQ(view->Shower_Head->getPositionY(), Max_Gap_HEIGHT + 650);
+    Up();
+    engine.advance(0.3);
+    EXPECT_EQ(view->Shower_Head->getPosition(), Vec2(322.56f, 958.02f));
+    EXPECT_FALSE(view->Shower_On);
+}
+
+// The sticker sits, and the spray is carried, at other places on puppy 1 than on puppies 2 to 4.
+TEST_F(BathTest, TheStickerAndSprayTargetsDependOnThePuppy) {
+    struct Row {
+        int puppy;
+        Vec2 sticker;
+        Vec2 spray;
+    };
+    const Row rows[] = {{1, {82.1f, 612.63f}, {310, 550}},
+                        {2, {-32.63f, 650.52f}, {230, 600}},
+                        {3, {-32.63f, 650.52f}, {230, 600}},
+                        {4, {-32.63f, 650.52f}, {230, 600}}};
+    for (const Row& row : rows) {
+        Open(row.puppy);
+        EXPECT_EQ(view->Sticker_Sprite->getPosition(), row.sticker) << row.puppy;
+        EXPECT_EQ(V::Spray_Place(row.puppy), row.spray) << row.puppy;
+    }
+}
+
+// The dog barks as the scene opens and then at most once in 7 s while it idles.
+TEST_F(BathTest, TheDogSoundsAtMostOnceInSevenSeconds) {
+    Open();
+    auto barks = [this] { return Played("DogSound_1.mp3") + Played("DogSound_2.mp3") + Played("DogSound_3.mp3"); };
+    engine.step();
+    EXPECT_EQ(barks(), 1);
+    std::vector<double> at;
+    int heard = barks();
+    for (int frame = 0; frame < 30 * 60; ++frame) {
+        engine.step();
+        if (barks() > heard) {
+            heard = barks();
+            at.push_back(frame * engine.dt());
+        }
+    }
+    ASSERT_GE(at.size(), 2u);
+    EXPECT_GE(at[0], 7 - 1e-3);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 7 - 1e-3);
 }
