@@ -9,6 +9,7 @@
 #include "game/activities/home/Dressup_View.h"
 #include "game/activities/home/New_Dressup_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
+#include "game/activities/home/Home_Making.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/colouring/page/ColorPage_View.h"
 #include "game/screens/Character_Selection.h"
@@ -29,7 +30,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {-1, "MainScreen", &MainScreen::createScene, false},
     {0, "LevelScreen", &LevelScreen::createScene, false},
     {1, "Rescue_View", &Rescue_View::createScene, false},
-    {2, "Home_Making", &placeholder<2>, true},
+    {2, "Home_Making", &Home_Making::createScene, false},
     {3, "Dressup_View", &Dressup_View::createScene, false},
     {4, "Teeth_Cleaning_View", &placeholder<4>, true},
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
