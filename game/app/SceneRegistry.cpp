@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/grooming/Puppy_Bath_View.h"
 #include "game/activities/grooming/Teeth_Cleaning_View.h"
 #include "game/activities/home/Dressup_View.h"
 #include "game/activities/home/New_Dressup_View.h"
@@ -35,7 +36,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {4, "Teeth_Cleaning_View", &Teeth_Cleaning_View::createScene, false},
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
     {6, "PuppyEating_View", &placeholder<6>, true},
-    {7, "Puppy_Bath_View", &placeholder<7>, true},
+    {7, "Puppy_Bath_View", &Puppy_Bath_View::createScene, false},
     {8, "Sleeping_View", &placeholder<8>, true},
     {9, "Dream_View", &placeholder<9>, true},
     {10, "PlayGround", &placeholder<10>, true},
