@@ -40,6 +40,7 @@ class ParticleSystem;
 class ProgressTimer;
 class SkeletonNode;
 class Sprite;
+class Texture;
 class Touch;
 }  // namespace snug
 class Hand_Indication;
@@ -271,9 +272,14 @@ public:
     const Level_Config& Config() const { return config_; }
 
     // ---- Kit: nodes ---------------------------------------------------------------------------
+    // An image name from a pattern with one %d ("HM_Leaf_%d.png", 3).
+    static std::string Image_Name(const char* pattern, int n);
     // A sprite of `image` added to `parent` at `at`, scale and z as given.
     static snug::Sprite* Add_Sprite(snug::Node* parent, const std::string& image, snug::Vec2 at,
                                     float scale = 1.0f, int z = 0);
+    // Reads the images a scene swaps in later (frames, re-textures) into the texture cache while
+    // it is built, so that no frame of the scene waits for a file.
+    static void Load_Images(const std::vector<std::string>& images);
     // A particle system from `file` added to `parent` and stopped (null when the file is unreadable);
     // `grouped` particles move with their emitter once emitted.
     static snug::ParticleSystem* Add_Particles(snug::Node* parent, const std::string& file, snug::Vec2 at,
@@ -308,6 +314,9 @@ protected:
     virtual void Build_After_Carry() {}
     // The scene's own effects, preloaded after the shared four.
     virtual std::vector<std::string> Scene_Sounds() const { return {}; }
+    // Images the scene shows only later (frames, textures swapped in), read when it is built and
+    // held until it goes, so that no frame of the play waits for a file.
+    virtual std::vector<std::string> Scene_Images() const { return {}; }
     // The step script: what happens once step `old` is over (Step_CNT is already old + 1).
     virtual void Step_Script(int old) { (void)old; }
     // The began handler's own tests (one-tap actions, picks of one of several) once the gate is
@@ -342,7 +351,8 @@ protected:
     // Carry_Sprite shows `image` at `at`: rotation 0, opacity 255, scale Item_Scale, anchor
     // (0.5, 0), not mirrored.
     void Set_Up_Carry(const std::string& image, snug::Vec2 at);
-    // Whether the touch lies in the tool's box and, as asked, the tool is visible and untouched.
+    // Whether the touch lies in the tool's box (in its parent's space) and, as asked, the tool is
+    // visible and untouched.
     bool Tool_Hit(const snug::Sprite* tool, bool mustBeVisible = true, bool mustBeFresh = true) const;
     // The bounding box of Carry_Sprite in the layer.
     snug::Rect Carried_Box() const;
@@ -374,6 +384,7 @@ protected:
     float Fly_Back_Time(snug::Vec2 from, snug::Vec2 to) const;
 
 private:
+    void Hold_Scene_Images();
     void Build_Progress();
     void Build_Carry();
     void Register_Touches();
@@ -384,6 +395,7 @@ private:
 
     Level_Config config_;
     snug::EventListenerTouchOneByOne* listener_ = nullptr;
+    std::vector<snug::Texture*> heldImages_;
 };
 
 // A new scene holding a new layer of class T, built through the engine's createNode; an empty
