@@ -24,6 +24,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kSettleFrames = 30;
 // The level that only the deep-link popup opens.
 constexpr int kDeepLinkLevel = 13;
+constexpr int kColouringLevel = 12;
 
 // What the walk does next on the running screen.
 enum class Move { Wait, Tap, Back, Arrived, Stuck };
@@ -105,6 +106,8 @@ Next Look(int level, const std::string& target) {
     Scene* scene = d->getRunningScene();
     if (!scene) return {};
     if (scene->traceName() == target) return {Move::Arrived, {}, {}};
+    // With every colouring page done, the colouring book's thumbnail opens the page grid instead.
+    if (level == kColouringLevel && scene->traceName() == "Colorpage_Level_Screen") return {Move::Arrived, {}, {}};
     if (!d->getEventDispatcher()->isEnabled()) return {};  // a tap now would be lost
     if (scene->findDescendant<Loading_Screen>()) return {};
     if (auto* main = scene->findDescendant<MainScreen>()) return On_Main_Screen(main, level);

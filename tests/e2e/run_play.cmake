@@ -13,6 +13,13 @@ foreach(l ${arg_lines})
   set(ARGS "${ARGS} ${a}")
 endforeach()
 separate_arguments(extra UNIX_COMMAND "${ARGS}")
+# "# data-store FILE": the run starts from that store (a file beside the script) in its data folder.
+file(STRINGS "${PLAY}" store_lines REGEX "^# data-store ")
+foreach(l ${store_lines})
+  string(REGEX REPLACE "^# data-store " "" f "${l}")
+  file(MAKE_DIRECTORY "${OUT}/data")
+  configure_file("${e2e_dir}/${f}" "${OUT}/data/store.kv" COPYONLY)
+endforeach()
 # DEMO=1 plays the built-in demo instead; PLAY then only carries the expectations.
 if(DEMO)
   set(source --demo)
