@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/grooming/Sleeping_View.h"
 #include "game/activities/home/Dressup_View.h"
 #include "game/activities/home/New_Dressup_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
@@ -33,7 +34,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
     {6, "PuppyEating_View", &placeholder<6>, true},
     {7, "Puppy_Bath_View", &placeholder<7>, true},
-    {8, "Sleeping_View", &placeholder<8>, true},
+    {8, "Sleeping_View", &Sleeping_View::createScene, false},
     {9, "Dream_View", &placeholder<9>, true},
     {10, "PlayGround", &placeholder<10>, true},
     {11, "Picnic_View", &placeholder<11>, true},

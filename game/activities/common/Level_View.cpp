@@ -422,15 +422,16 @@ void Level_View::Change_Tools(Sprite* done, Sprite* next, const Tool_Change& c) 
         s.by = Off_Screen(s.by);
         return s;
     };
+    auto tool = [&](Slide s) { return c.toolsGrow ? away(s) : s; };
     auto bare = [&](Slide s) {
         s.sound = s.show = s.hide = false;
-        return away(s);
+        return tool(s);
     };
     Slide_Node(Carry_Sprite, away(c.carry));
     if (c.panel) Slide_Node(Side_Panel, bare(c.out));
-    Slide_Node(done, away(c.out));
+    Slide_Node(done, tool(c.out));
     if (c.panel) Slide_Node(Side_Panel, bare(c.in));
-    Slide_Node(next, away(c.in));
+    Slide_Node(next, tool(c.in));
     After(c.reArm, Key_Tool_Indication, &Level_View::Tool_Indication);
 }
 

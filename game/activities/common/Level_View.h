@@ -76,6 +76,9 @@ struct Tool_Change {
     Slide in{2.0f, {-500, 0}, 0.7f, Ease::Back_Out, true, true, false};   // the next tool
     bool panel = true;  // Side_Panel rides along with `out` and `in` (no sound, show or hide)
     float reArm = 3.0f; // Tool_Indication after this long
+    // The done and next tools' distances grow by the edge gap (Off_Screen). False for a scene whose
+    // tools are parked the gap further out already, so that they always travel the stated distance.
+    bool toolsGrow = true;
 
     // The same change with every horizontal distance turned round (a scene whose panel is on the
     // other side at some steps).
