@@ -497,6 +497,16 @@ ParticleSystem* Level_View::Add_Particles(Node* parent, const std::string& file,
     return p;
 }
 
+std::string Level_View::Numbered_Name(const char* pattern, int n) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
+void Level_View::Emit_Unless_Active(ParticleSystem* p) {
+    if (p && !p->isActive()) p->resetSystem();
+}
+
 // ---- Touches -----------------------------------------------------------------------------------
 
 Vec2 Level_View::Layer_Point(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }

@@ -19,12 +19,6 @@ using namespace snug;
 
 namespace {
 
-std::string Format(const char* pattern, int value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 Level_Config Sleeping_Config() {
     Level_Config c;
     c.direction = 2;
@@ -154,7 +148,7 @@ void Sleeping_View::Build_Puppy() {
 void Sleeping_View::Build_Room_Items() {
     for (int n = 1; n <= 8; ++n) {
         if (n <= 3) {
-            Water_Stain[n] = Add_Sprite(this, Format("SL_Water_%d.png", n), kStains[n - 1], Item_Scale);
+            Water_Stain[n] = Add_Sprite(this, Numbered_Name("SL_Water_%d.png", n), kStains[n - 1], Item_Scale);
             std::vector<FiniteTimeAction*> wobble;
             for (const Vec2& by : kStainWobble) {
                 const float seconds = static_cast<float>(1 + arc4Random() % 3);
@@ -163,13 +157,13 @@ void Sleeping_View::Build_Room_Items() {
             Water_Stain[n]->runAction(RepeatForever::create(Sequence::createWithVector(wobble)));
         }
         if (n <= 5) {
-            Thumb_Part[n] = Add_Sprite(this, Format("SL_ThumbPart_%d.png", n), kThumbs[n - 1], 0.8f);
+            Thumb_Part[n] = Add_Sprite(this, Numbered_Name("SL_ThumbPart_%d.png", n), kThumbs[n - 1], 0.8f);
             Thumb_Part[n]->setTag(n);
-            Set_Part[n] = Add_Sprite(this, Format("SL_SetPart_%d.png", n), kPlaces[n - 1], Item_Scale);
+            Set_Part[n] = Add_Sprite(this, Numbered_Name("SL_SetPart_%d.png", n), kPlaces[n - 1], Item_Scale);
             Set_Part[n]->setVisible(false);
         }
         if (n <= 4) Poo_Sprite[n] = Add_Sprite(this, "SLPoo.png", kPoo[n - 1], Item_Scale);
-        Floor_Trash[n] = Add_Sprite(this, Format("HM_STrash_%d.png", n), kTrash[n - 1], 0.8f);
+        Floor_Trash[n] = Add_Sprite(this, Numbered_Name("HM_STrash_%d.png", n), kTrash[n - 1], 0.8f);
     }
 }
 
@@ -177,7 +171,7 @@ void Sleeping_View::Build_Bin() {
     Bin_Back = Add_Sprite(this, "HM_TrashBack.png", {-370, 155}, Item_Scale);
     Bin_Back->setVisible(false);
     for (int n = 1; n <= 8; ++n) {
-        Bin_Trash[n] = Add_Sprite(Bin_Back, Format("HM_Trash_%d.png", n), {210, 480});
+        Bin_Trash[n] = Add_Sprite(Bin_Back, Numbered_Name("HM_Trash_%d.png", n), {210, 480});
         Bin_Trash[n]->setVisible(false);
     }
     const Size& size = Bin_Back->getContentSize();
@@ -399,7 +393,7 @@ void Sleeping_View::Touch_Began_Tests() {
             for (int n = 1; n <= 8; ++n) {
                 if (!hit(Floor_Trash[n])) continue;
                 Trash_Index = n;
-                Click_Common_Action(Floor_Trash[n], Format("HM_Trash_%d.png", n), Touch_Pos);
+                Click_Common_Action(Floor_Trash[n], Numbered_Name("HM_Trash_%d.png", n), Touch_Pos);
                 return;
             }
             break;
@@ -407,7 +401,7 @@ void Sleeping_View::Touch_Began_Tests() {
             for (int n = 1; n <= 5; ++n) {
                 if (!hit(Thumb_Part[n])) continue;
                 Part_Index = n;
-                Click_Common_Action(Thumb_Part[n], Format("SL_SetPart_%d.png", n), Touch_Pos);
+                Click_Common_Action(Thumb_Part[n], Numbered_Name("SL_SetPart_%d.png", n), Touch_Pos);
                 return;
             }
             break;

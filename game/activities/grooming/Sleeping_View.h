@@ -121,6 +121,7 @@ private:
     void Pulse_Tint(snug::Sprite* place);
     void Cool_Down_Sound(const char* file, float seconds);
     void Put_Carry_Away();
+    snug::Rect Rake_End() const;
     void Put_Carry_Away_At_Once();
     // One-tap actions of the later steps.
     void Bed_Tap();

@@ -44,16 +44,6 @@ struct Sleeping_Values {
 };
 const Sleeping_Values kValues;
 
-std::string Format(const char* pattern, int value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-void Restart_Unless_Active(ParticleSystem* p) {
-    if (p && !p->isActive()) p->resetSystem();
-}
-
 // A lasting animation of two frames, 0.15 s each.
 Action* Flap(const char* first, const char* second) {
     FrameAnimation* a = FrameAnimation::create();
@@ -72,6 +62,12 @@ void Sleeping_View::Cool_Down_Sound(const char* file, float seconds) {
     audio.stopEffect(Loop_Sound_ID);
     Loop_Sound_ID = audio.playEffect(file);
     BG_Sprite->runAction(DelayTime::create(seconds));
+}
+
+// The rake's and the dustpan's working end: the lower left corner of the carried box.
+Rect Sleeping_View::Rake_End() const {
+    const Rect box = Carried_Box();
+    return Rect(box.getMinX(), box.getMinY(), kValues.rakeEnd.width, kValues.rakeEnd.height);
 }
 
 // ---- Step 0: trash into the bin ----------------------------------------------------------------
@@ -109,8 +105,7 @@ void Sleeping_View::Dustbin_Action() {
 // ---- Steps 1 to 3: rake, dustpan, emptying -----------------------------------------------------
 
 void Sleeping_View::LeafTool_Action() {
-    const Rect box = Carried_Box();
-    const Rect end(box.getMinX(), box.getMinY(), kValues.rakeEnd.width, kValues.rakeEnd.height);
+    const Rect end = Rake_End();
     for (int n = 1; n <= 4; ++n) {
         Sprite* heap = Poo_Sprite[n];
         if (heap->getTag() != -1 || !heap->getBoundingBox().intersectsRect(end)) continue;
@@ -135,8 +130,7 @@ void Sleeping_View::Leaf_Collected() {
 }
 
 void Sleeping_View::Leaf_Put() {
-    const Rect box = Carried_Box();
-    const Rect end(box.getMinX(), box.getMinY(), kValues.rakeEnd.width, kValues.rakeEnd.height);
+    const Rect end = Rake_End();
     Sprite* pile = Poo_Sprite[1];
     if (!pile->getBoundingBox().intersectsRect(end) || pile->getTag() != 1) return;  // the base flies it back
     pile->setTag(2);
@@ -178,7 +172,7 @@ void Sleeping_View::Mob_Action() {
         return s->getBoundingBox().intersectsRect(end) && s->getTag() == -1 && s->getOpacity() != 0;
     });
     if (stain) {
-        Restart_Unless_Active(Bucket_Particle);
+        Emit_Unless_Active(Bucket_Particle);
         if (Hand) Hand->HideArrow1();
         stain->setOpacity(stain->getOpacity() - kValues.opacityPerHit);
         Bar_Add(kValues.mopStep, kValues.mopSeconds);
@@ -201,8 +195,8 @@ void Sleeping_View::Freshner_Action() {
     if (Bar_Busy()) return;
     if (Carried_Box().intersectsRect(Fresh_Bg->getBoundingBox()) && Fresh_Bg->getTag() == -1 &&
         Fresh_Bg->getOpacity() != 0) {
-        Restart_Unless_Active(Spray_Particle);
-        Restart_Unless_Active(Fragrance_Particle);
+        Emit_Unless_Active(Spray_Particle);
+        Emit_Unless_Active(Fragrance_Particle);
         if (Hand) Hand->HideArrow1();
         Fresh_Bg->setOpacity(Fresh_Bg->getOpacity() - kValues.opacityPerHit);
         Bar_Add(kValues.fresheningStep, kValues.fresheningSeconds);
@@ -351,7 +345,7 @@ void Sleeping_View::Blanket_Tap() {
     const int fold = Step_CNT - Step_Fold_1;  // 0, 1, 2
     ++Step_CNT;
     Tap_Area->setPosition(kValues.folds[fold]);
-    Bed_Sheet->setTexture(Format("SL_BedSheet_%d.png", fold + 3));
+    Bed_Sheet->setTexture(Numbered_Name("SL_BedSheet_%d.png", fold + 3));
     if (fold == 2) {
         Appriciation();
         Particle(this, Bed_Sheet->getPosition(), 0, false, 10);

@@ -103,8 +103,9 @@ protected:
         Up();
         EXPECT_FALSE(view->IS_Tool_Hold);
     }
-    void Mop(int stopAfterHits = -1) {
-        Pick(view->Mop_Tool);
+    // Rubs the stains in turn until the mop is put back or `stopAfterHits` hits are in.
+    void Mop(int stopAfterHits = -1, bool pick = true) {
+        if (pick) Pick(view->Mop_Tool);
         ASSERT_TRUE(view->IS_Tool_Hold);
         int stain = 1;
         Rub(view->Carry_Sprite,
@@ -222,4 +223,149 @@ TEST_F(SleepingTest, PlaysFromTheTrashToTheLevelCompletePopup) {
     Open();
     Start_Recording();
     Play_Until(-2);
+}
+
+// A second tap on a mosquito that is still falling counts nothing: step 10 comes only once all
+// four are caught, and then none is left flying.
+TEST_F(SleepingTest, AFallingMosquitoIsNotCaughtTwice) {
+    Open();
+    Play_Until(S::Step_Mosquitoes);
+    snug::Sprite* first = view->Mosquito_Sprite[1];
+    const Vec2 at = first->getPosition();
+    Tap(at);
+    EXPECT_EQ(view->Mosquito_CNT, 1);
+    engine.advance(0.3);  // input is back, the mosquito still falls
+    ASSERT_TRUE(first->isVisible());
+    Tap(first->getPosition());
+    EXPECT_EQ(view->Mosquito_CNT, 1);
+    for (int n = 2; n <= 4; ++n) {
+        engine.advance(0.3);
+        Tap(view->Mosquito_Sprite[n]->getPosition());
+        EXPECT_EQ(view->Mosquito_CNT, n);
+    }
+    Wait_For_Step(S::Step_Fold_1);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_FALSE(view->Mosquito_Sprite[n]->isVisible()) << n;
+        EXPECT_EQ(view->Mosquito_Sprite[n]->getNumberOfRunningActions(), 0) << n;
+    }
+}
+
+// The mop takes 51 hits a stain, and the step ends on the move after the bar's last increment.
+TEST_F(SleepingTest, TheMopTakes153HitsAndTheFreshener51) {
+    Open();
+    Play_Until(S::Step_Mop);
+    Mop(152);
+    EXPECT_EQ(Hits(), 152);
+    engine.advance(0.1);
+    EXPECT_NEAR(view->Progress_Bar->getPercentage(), 98.952f, 0.001f);
+    EXPECT_TRUE(view->IS_Tool_Hold);
+    Mop(153, false);
+    EXPECT_EQ(Hits(), 153);
+    EXPECT_TRUE(view->IS_Tool_Hold);
+    engine.advance(0.1);
+    EXPECT_NEAR(view->Progress_Bar->getPercentage(), 99.603f, 0.001f);
+    Move(finger + Vec2(2, 0));
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    EXPECT_TRUE(view->Step_Finished);
+    Up();
+
+    Wait_For_Step(S::Step_Freshener);
+    Pick(view->Freshener_Tool);
+    ASSERT_TRUE(Rub(view->Carry_Sprite, [&] { return view->Fresh_Bg->getPosition(); }, Box_Centre,
+                    [&] { return Released(); }));
+    Up();
+    EXPECT_EQ(view->Fresh_Bg->getOpacity(), 0);
+    engine.advance(0.1);
+    EXPECT_NEAR(view->Progress_Bar->getPercentage(), 99.96f, 0.001f);
+}
+
+// The carried trash counts when its box touches the bin rectangle (20, 200, 230, 100), edges
+// included; just outside it flies back and its hint returns after 0.2 s.
+TEST_F(SleepingTest, TrashCountsOnEveryEdgeOfTheBinRectangle) {
+    struct Row {
+        const char* edge;
+        std::function<Vec2(const Rect& box)> centre;  // where the carried box's centre goes
+        bool counts;
+    };
+    const Rect bin(20, 200, 230, 100);
+    const Row rows[] = {
+        {"left", [&](const Rect& b) { return Vec2(bin.getMinX() - b.size.width / 2, 250); }, true},
+        {"right", [&](const Rect& b) { return Vec2(bin.getMaxX() + b.size.width / 2, 250); }, true},
+        {"bottom", [&](const Rect& b) { return Vec2(135, bin.getMinY() - b.size.height / 2); }, true},
+        {"top", [&](const Rect& b) { return Vec2(135, bin.getMaxY() + b.size.height / 2); }, true},
+        {"left, outside", [&](const Rect& b) { return Vec2(bin.getMinX() - b.size.width / 2 - 1, 250); }, false},
+        {"top, outside", [&](const Rect& b) { return Vec2(135, bin.getMaxY() + b.size.height / 2 + 1); }, false},
+    };
+    for (const Row& row : rows) {
+        Open();
+        Play_Until(S::Step_Trash);
+        Pick(view->Floor_Trash[1]);
+        ASSERT_TRUE(view->IS_Tool_Hold);
+        // Place the box on the edge, then let go where the finger is. The box comes out of the
+        // sprite's position, anchor and scale in single precision: the touching cases sit a
+        // thousandth of a unit inside so that its rounding cannot take them out.
+        const Rect box = view->Carry_Sprite->getBoundingBox();
+        const Vec2 centre = row.centre(box);
+        const Vec2 inward = row.counts ? (Vec2(135, 250) - centre).getNormalized() * 0.001f : Vec2(0, 0);
+        view->Carry_Sprite->setPosition(view->Carry_Sprite->getPosition() + centre + inward - box.getCenter());
+        engine.touchUp(finger);
+        EXPECT_EQ(view->Trash_CNT, row.counts ? 1 : 0) << row.edge;
+        EXPECT_EQ(view->Bin_Trash[1]->getTag(), row.counts ? 1 : -1) << row.edge;
+        if (!row.counts) {
+            EXPECT_TRUE(view->Is_Pending(Level_View::Key_Tool_Indication)) << row.edge;
+            engine.advance(0.25);
+            EXPECT_FALSE(view->Is_Pending(Level_View::Key_Tool_Indication)) << row.edge;
+        }
+    }
+}
+
+// After the bed tap the puppy lies between the bed's back and the sheet and sleeps: "Sleeping_1"
+// once, then "Sleeping_2" looping. The blanket's three taps reach step 13 by themselves.
+TEST_F(SleepingTest, ThePuppySleepsBetweenTheBedAndTheSheet) {
+    Open();
+    Play_Until(S::Step_Bed_Tap);
+    Tap(view->Puppy_Skeleton->getPosition() + Vec2(-50, 420));
+    EXPECT_FALSE(Input_On());
+    engine.advance(1.6);
+    EXPECT_EQ(view->Puppy_Skeleton->getLocalZOrder(), 2);
+    EXPECT_EQ(view->Bed_Back->getLocalZOrder(), 0);
+    EXPECT_EQ(view->Bed_Sheet->getLocalZOrder(), 3);
+    const auto* track = view->Puppy_Skeleton->getCurrent(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->getName(), "Sleeping_1");
+    EXPECT_FALSE(track->getLoop());
+    engine.advance(1.6);
+    track = view->Puppy_Skeleton->getCurrent(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->getName(), "Sleeping_2");
+    EXPECT_TRUE(track->getLoop());
+}
+
+// The tools come in from beyond the screen edges by a distance that grows with the edge gap, and
+// always end 500 units further in; the carried sprite leaves by 640 plus the gap.
+TEST_F(SleepingTest, ToolsEnd500UnitsInAtAnyEdgeGap) {
+    for (const float gap : {0.0f, 106.0f}) {
+        Max_Gap_WIDTH = gap;
+        Open();
+        Play_Until(S::Step_Rake);
+        EXPECT_EQ(view->Leaf_Tool->getPosition(), Vec2(560 + gap, 270)) << gap;
+        // The rake's change: the dustpan comes in from the right.
+        view->Step_CNT = S::Step_Pan;
+        const Vec2 carried = view->Carry_Sprite->getPosition();
+        view->Commom_Tool_Done(view->Leaf_Tool, view->Leaf_Pan);
+        engine.advance(3.1);
+        EXPECT_EQ(view->Leaf_Pan->getPosition(), Vec2(560 + gap, 130)) << gap;
+        EXPECT_EQ(view->Leaf_Tool->getPosition(), Vec2(1060 + gap, 270)) << gap;
+        EXPECT_FALSE(view->Leaf_Tool->isVisible());
+        EXPECT_NEAR(view->Carry_Sprite->getPosition().x, carried.x - 640 - gap, 0.01f) << gap;
+        // Every other change goes left: the mop and the freshener come in from the left.
+        view->Step_CNT = S::Step_Mop;
+        view->Commom_Tool_Done(view->Bin_Back, view->Mop_Tool);
+        engine.advance(3.1);
+        EXPECT_EQ(view->Mop_Tool->getPosition(), Vec2(100 - gap, 210)) << gap;
+        EXPECT_EQ(view->Bin_Back->getPosition(), Vec2(-370, 155)) << gap;
+        view->Commom_Tool_Done(view->Mop_Tool, view->Freshener_Tool);
+        engine.advance(3.1);
+        EXPECT_EQ(view->Freshener_Tool->getPosition(), Vec2(100 - gap, 175)) << gap;
+    }
 }
