@@ -65,6 +65,9 @@ protected:
         }
         return false;
     }
+    // The bed hint's arrow hangs down from the puppy + (-50, 420); its tip, 170 pixels of arrow at
+    // Item_Scale further down, is where a child taps.
+    Vec2 Bed_Hint_Tip() const { return view->Puppy_Skeleton->getPosition() + Vec2(-50, 420 - 170 * Item_Scale); }
     bool Released() const { return !view->IS_Tool_Hold; }
 
     int stopAt = -2;
@@ -169,7 +172,8 @@ protected:
 
         if (At(S::Step_Bed_Tap)) return;
         EXPECT_EQ(view->Puppy_Skeleton->getPosition(), Vec2(420, -20));
-        Tap(view->Puppy_Skeleton->getPosition() + Vec2(-50, 420));
+        EXPECT_TRUE(view->Tap_Area->getBoundingBox().containsPoint(Bed_Hint_Tip()));
+        Tap(Bed_Hint_Tip());
         engine.advance(0.6);
         // Between the bed's back and the sheet.
         EXPECT_EQ(view->Puppy_Skeleton->getLocalZOrder(), 2);
@@ -188,7 +192,9 @@ protected:
         if (At(S::Step_Fold_1)) return;
         for (int fold = 0; fold < 3; ++fold) {
             static const float dx[] = {-25, -65, -120};
-            Tap(view->Bed_Sheet->getPosition() + Vec2(dx[fold], 25));
+            const Vec2 hint = view->Bed_Sheet->getPosition() + Vec2(dx[fold], 25);
+            EXPECT_TRUE(view->Tap_Area->getBoundingBox().containsPoint(hint)) << "fold " << fold;
+            Tap(hint);
             EXPECT_EQ(view->Step_CNT, S::Step_Fold_2 + fold);
             engine.advance(0.3);
         }
@@ -324,7 +330,7 @@ TEST_F(SleepingTest, TrashCountsOnEveryEdgeOfTheBinRectangle) {
 TEST_F(SleepingTest, ThePuppySleepsBetweenTheBedAndTheSheet) {
     Open();
     Play_Until(S::Step_Bed_Tap);
-    Tap(view->Puppy_Skeleton->getPosition() + Vec2(-50, 420));
+    Tap(Bed_Hint_Tip());
     EXPECT_FALSE(Input_On());
     engine.advance(1.6);
     EXPECT_EQ(view->Puppy_Skeleton->getLocalZOrder(), 2);
