@@ -517,12 +517,6 @@ ParticleSystem* Level_View::Add_Particles(Node* parent, const std::string& file,
     return p;
 }
 
-std::string Level_View::Numbered_Name(const char* pattern, int n) {
-    char name[96];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 void Level_View::Emit_Unless_Active(ParticleSystem* p) {
     if (p && !p->isActive()) p->resetSystem();
 }

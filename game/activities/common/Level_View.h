@@ -284,8 +284,6 @@ public:
     // `grouped` particles move with their emitter once emitted.
     static snug::ParticleSystem* Add_Particles(snug::Node* parent, const std::string& file, snug::Vec2 at,
                                                int z = 0, float scale = 1.0f, bool grouped = false);
-    // An image or file name from a printf pattern with one %d ("HM_Trash_%d.png", 3).
-    static std::string Numbered_Name(const char* pattern, int n);
     // Emits again unless it already does (null is skipped).
     static void Emit_Unless_Active(snug::ParticleSystem* p);
     // The first non-null item of `items` for which test(item) holds, or null (1-based arrays

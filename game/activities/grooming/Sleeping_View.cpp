@@ -97,6 +97,14 @@ Sleeping_View* Sleeping_View::create() { return createNode<Sleeping_View>(); }
 
 Sleeping_View::Sleeping_View() : Level_View(Sleeping_Config()) {}
 
+// The carried images, frames and swapped-in textures that no node shows at the start.
+std::vector<std::string> Sleeping_View::Scene_Images() const {
+    std::vector<std::string> images = {"SL_PooPan2.png", "SL_Mosquito_2.png", "SL_BedSheetTool.png"};
+    for (int n = 1; n <= 8; ++n) images.push_back(Image_Name("HM_Trash_%d.png", n));
+    for (int n = 2; n <= 5; ++n) images.push_back(Image_Name("SL_BedSheet_%d.png", n));
+    return images;
+}
+
 std::vector<std::string> Sleeping_View::Scene_Sounds() const {
     return {"Trash_Object.mp3", "DogSound_2.mp3", "Mask.mp3",  "WaterClean.mp3",
             "Spray.mp3",        "MosquitoFly.mp3", "Radio.mp3", "InsectCaught.wav"};
@@ -148,7 +156,7 @@ void Sleeping_View::Build_Puppy() {
 void Sleeping_View::Build_Room_Items() {
     for (int n = 1; n <= 8; ++n) {
         if (n <= 3) {
-            Water_Stain[n] = Add_Sprite(this, Numbered_Name("SL_Water_%d.png", n), kStains[n - 1], Item_Scale);
+            Water_Stain[n] = Add_Sprite(this, Image_Name("SL_Water_%d.png", n), kStains[n - 1], Item_Scale);
             std::vector<FiniteTimeAction*> wobble;
             for (const Vec2& by : kStainWobble) {
                 const float seconds = static_cast<float>(1 + arc4Random() % 3);
@@ -157,13 +165,13 @@ void Sleeping_View::Build_Room_Items() {
             Water_Stain[n]->runAction(RepeatForever::create(Sequence::createWithVector(wobble)));
         }
         if (n <= 5) {
-            Thumb_Part[n] = Add_Sprite(this, Numbered_Name("SL_ThumbPart_%d.png", n), kThumbs[n - 1], 0.8f);
+            Thumb_Part[n] = Add_Sprite(this, Image_Name("SL_ThumbPart_%d.png", n), kThumbs[n - 1], 0.8f);
             Thumb_Part[n]->setTag(n);
-            Set_Part[n] = Add_Sprite(this, Numbered_Name("SL_SetPart_%d.png", n), kPlaces[n - 1], Item_Scale);
+            Set_Part[n] = Add_Sprite(this, Image_Name("SL_SetPart_%d.png", n), kPlaces[n - 1], Item_Scale);
             Set_Part[n]->setVisible(false);
         }
         if (n <= 4) Poo_Sprite[n] = Add_Sprite(this, "SLPoo.png", kPoo[n - 1], Item_Scale);
-        Floor_Trash[n] = Add_Sprite(this, Numbered_Name("HM_STrash_%d.png", n), kTrash[n - 1], 0.8f);
+        Floor_Trash[n] = Add_Sprite(this, Image_Name("HM_STrash_%d.png", n), kTrash[n - 1], 0.8f);
     }
 }
 
@@ -171,7 +179,7 @@ void Sleeping_View::Build_Bin() {
     Bin_Back = Add_Sprite(this, "HM_TrashBack.png", {-370, 155}, Item_Scale);
     Bin_Back->setVisible(false);
     for (int n = 1; n <= 8; ++n) {
-        Bin_Trash[n] = Add_Sprite(Bin_Back, Numbered_Name("HM_Trash_%d.png", n), {210, 480});
+        Bin_Trash[n] = Add_Sprite(Bin_Back, Image_Name("HM_Trash_%d.png", n), {210, 480});
         Bin_Trash[n]->setVisible(false);
     }
     const Size& size = Bin_Back->getContentSize();
@@ -393,7 +401,7 @@ void Sleeping_View::Touch_Began_Tests() {
             for (int n = 1; n <= 8; ++n) {
                 if (!hit(Floor_Trash[n])) continue;
                 Trash_Index = n;
-                Click_Common_Action(Floor_Trash[n], Numbered_Name("HM_Trash_%d.png", n), Touch_Pos);
+                Click_Common_Action(Floor_Trash[n], Image_Name("HM_Trash_%d.png", n), Touch_Pos);
                 return;
             }
             break;
@@ -401,7 +409,7 @@ void Sleeping_View::Touch_Began_Tests() {
             for (int n = 1; n <= 5; ++n) {
                 if (!hit(Thumb_Part[n])) continue;
                 Part_Index = n;
-                Click_Common_Action(Thumb_Part[n], Numbered_Name("SL_SetPart_%d.png", n), Touch_Pos);
+                Click_Common_Action(Thumb_Part[n], Image_Name("SL_SetPart_%d.png", n), Touch_Pos);
                 return;
             }
             break;

@@ -345,7 +345,7 @@ void Sleeping_View::Blanket_Tap() {
     const int fold = Step_CNT - Step_Fold_1;  // 0, 1, 2
     ++Step_CNT;
     Tap_Area->setPosition(kValues.folds[fold]);
-    Bed_Sheet->setTexture(Numbered_Name("SL_BedSheet_%d.png", fold + 3));
+    Bed_Sheet->setTexture(Image_Name("SL_BedSheet_%d.png", fold + 3));
     if (fold == 2) {
         Appriciation();
         Particle(this, Bed_Sheet->getPosition(), 0, false, 10);
