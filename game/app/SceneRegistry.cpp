@@ -7,6 +7,7 @@
 #include "engine/node.h"
 #include "game/activities/home/Dressup_View.h"
 #include "game/activities/home/New_Dressup_View.h"
+#include "game/activities/grooming/Dream_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/screens/Character_Selection.h"
@@ -34,7 +35,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {6, "PuppyEating_View", &placeholder<6>, true},
     {7, "Puppy_Bath_View", &placeholder<7>, true},
     {8, "Sleeping_View", &placeholder<8>, true},
-    {9, "Dream_View", &placeholder<9>, true},
+    {9, "Dream_View", &Dream_View::createScene, false},
     {10, "PlayGround", &placeholder<10>, true},
     {11, "Picnic_View", &placeholder<11>, true},
     {12, "ColorPage_View", &placeholder<12>, true},
