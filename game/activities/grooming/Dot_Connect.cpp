@@ -8,7 +8,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
-#include "game/activities/common/Activity_Frame.h"
+#include "game/activities/grooming/Dream_Puzzle_Config.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
@@ -26,19 +26,9 @@ const Vec2 kOffScreen(100000000, 100000000);
 const Color4F kBlue(0, 0, 1, 1);
 constexpr float kLineWidth = 5.0f;
 
-Level_Config Dot_Config() {
-    Level_Config c;
-    c.direction = 1;
-    c.isPrint = false;
-    c.loadingHigh = true;
-    c.startTimers = false;
-    c.perFrame = false;
-    return c;
-}
-
 }  // namespace
 
-Dot_Connect::Dot_Connect() : Level_View(Dot_Config()) {}
+Dot_Connect::Dot_Connect() : Level_View(Dream_Puzzle_Config(false)) {}
 
 Vec2 Dot_Connect::Dot_Place(int picture, int dot) {
     if (picture < 1 || picture > 4) return kOffScreen;

@@ -13,6 +13,7 @@
 #include "game/activities/common/Activity_Frame.h"
 #include "game/activities/common/Level_View.h"
 #include "game/activities/grooming/Dot_Connect.h"
+#include "game/activities/grooming/Dream_Puzzle_Config.h"
 #include "game/activities/grooming/Swipe_Puzzle.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
@@ -66,8 +67,7 @@ bool Dream_View::init() {
     STN = Activity_Panel(this, 3, false);
 
     Dream_Bg_Sprite = Level_View::Add_Sprite(this, "Dream_Bg.png", Vec2(320, 568));
-    const float buttonY = STN && STN->Setting_Btn ? STN->Setting_Btn->getPositionY() : 930.0f;
-    Done_Btn = Level_View::Add_Sprite(this, "BT_Done.png", Vec2(400, buttonY), Item_Scale);
+    Done_Btn = Level_View::Add_Sprite(this, "BT_Done.png", Vec2(400, Dream_Button_Y(STN)), Item_Scale);
     Done_Btn->setVisible(false);
     Done_Btn->setTag(-1);
 

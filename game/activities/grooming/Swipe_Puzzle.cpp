@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "game/activities/common/Activity_Frame.h"
+#include "game/activities/grooming/Dream_Puzzle_Config.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
@@ -19,15 +20,6 @@ using namespace snug;
 namespace {
 
 const Vec2 kBoard(325.12f, 377);
-
-Level_Config Swipe_Config() {
-    Level_Config c;
-    c.direction = 1;
-    c.isPrint = false;
-    c.loadingHigh = true;
-    c.startTimers = false;
-    return c;
-}
 
 std::string Name(const char* pattern, int a, int b) {
     char text[64];
@@ -44,7 +36,7 @@ const std::array<Vec2, 9> Swipe_Puzzle::Cell_Pos = {{{122.88f, 577.24f}, {324.27
 // Tiles 1..9 start in cells 4, 3, 2, 1, 9, 8, 7 (hidden: the empty cell), 6, 5.
 const std::array<int, 9> Swipe_Puzzle::Start_Cell = {4, 3, 2, 1, 9, 8, 7, 6, 5};
 
-Swipe_Puzzle::Swipe_Puzzle() : Level_View(Swipe_Config()) {}
+Swipe_Puzzle::Swipe_Puzzle() : Level_View(Dream_Puzzle_Config(true)) {}
 
 Scene* Swipe_Puzzle::createScene() { return Scene_With_Layer(create(), "Swipe_Puzzle"); }
 
@@ -70,8 +62,7 @@ std::vector<std::string> Swipe_Puzzle::Scene_Sounds() const {
 
 void Swipe_Puzzle::Build_Nodes() {
     BG_Sprite = Add_Sprite(this, "SP_BG.png", Vec2(320, 568));
-    const float buttonY = STN && STN->Setting_Btn ? STN->Setting_Btn->getPositionY() : 930.0f;
-    Skip_Btn = Add_Sprite(this, "BT_Skip_Button.png", Vec2(240.64f, buttonY), Item_Scale);
+    Skip_Btn = Add_Sprite(this, "BT_Skip_Button.png", Vec2(240.64f, Dream_Button_Y(STN)), Item_Scale);
     Skip_Btn->setTag(-1);
     Hint_Image = Add_Sprite(this, Name("SP_Hint_Image_%d.png", Picture_No, 0), Vec2(117.76f, 780), Item_Scale);
     Object_Image = Add_Sprite(this, Name("SP_Full_Image_%d.png", Picture_No, 0), kBoard, Item_Scale, 1);

@@ -5,22 +5,16 @@
 #include "engine/director.h"
 #include "engine/drawnode.h"
 #include "game/activities/grooming/Dot_Connect.h"
-#include "tests/game/activities/common/activity_fixture.h"
+#include "tests/game/activities/grooming/dream_puzzle_fixture.h"
 
 using snug::Vec2;
 
-class DotConnectTest : public ActivityTest {
+class DotConnectTest : public DreamPuzzleTest {
 protected:
-    // `settle`: past the loading overlay's two seconds, which hold every touch.
     Dot_Connect* Open(int seq, bool settle = true) {
         FIRST_SESSION = false;
         Dot_Connect_Seq = seq;
-        engine.runScene(snug::Scene::create());
-        snug::Director::getInstance()->pushScene(Dot_Connect::createScene());
-        engine.step();
-        view = engine.find<Dot_Connect>();
-        EXPECT_NE(view, nullptr);
-        if (settle) engine.advance(2.6);
+        view = Push_Puzzle<Dot_Connect>(settle);
         return view;
     }
     Vec2 Dot(int d) const { return Centre(view->Dot_Sprite[d]); }

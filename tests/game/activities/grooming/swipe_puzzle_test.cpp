@@ -10,7 +10,7 @@
 
 #include "engine/director.h"
 #include "game/activities/grooming/Swipe_Puzzle.h"
-#include "tests/game/activities/common/activity_fixture.h"
+#include "tests/game/activities/grooming/dream_puzzle_fixture.h"
 
 using snug::Vec2;
 
@@ -79,16 +79,11 @@ TEST(SwipePuzzleStart, IsAnEvenPermutationSolvedInTwentySixSwipes) {
     EXPECT_EQ(Shortest_Solution(b), 26);
 }
 
-class SwipePuzzleTest : public ActivityTest {
+class SwipePuzzleTest : public DreamPuzzleTest {
 protected:
     Swipe_Puzzle* Open(int seq = 1) {
         Swipe_Seq = seq;
-        engine.runScene(snug::Scene::create());
-        snug::Director::getInstance()->pushScene(Swipe_Puzzle::createScene());
-        engine.step();
-        view = engine.find<Swipe_Puzzle>();
-        EXPECT_NE(view, nullptr);
-        engine.advance(2.6);
+        view = Push_Puzzle<Swipe_Puzzle>(true);
         return view;
     }
     Vec2 Cell(int n) const { return view->convertToWorldSpace(Swipe_Puzzle::Cell_Pos[n - 1]); }
