@@ -323,8 +323,8 @@ int runHeadless(const Options& given, const AppFactory& makeApp) {
         game.finish();
     }
     if (StopSignals::stopRequested()) {
-        log("runner: stopped by a signal; the store was flushed");
         code = StopSignals::exitCode();
+        log("runner: stopped by a signal (exit status %d)", code);
     }
     Trace::instance().setWriter(nullptr);
     host::reset();
@@ -378,7 +378,7 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
     d->setRenderer(&backend);
     // The privacy page and the promoted applications open in the user's browser.
     setUrlLauncher(&Backend::openUrlInBrowser);
-    desktop->setOpensLinks(true);
+    desktop->setLinkOpener([](const std::string& address) { return app::openURL(address); });
 
     int code = 0;
     {

@@ -11,6 +11,9 @@
 #     bench/frames.sh                 # every tests/e2e/*.play
 #     bench/frames.sh rescue surgery  # only these scripts
 #
+# FRAMES_JOBS=N plays N scripts at a time (default 1; more is quicker but the figures then share
+# the machine with each other).
+#
 # Scripts drawn at the design's own shape (320x568 and the like) run at 640x1136, the size the aims
 # are set for; the others keep the window size their taps are written for. The CSV files stay in
 # build/bench/frames/ for a closer look.
@@ -32,10 +35,12 @@ else
   plays=(tests/e2e/*.play)
 fi
 
-for play in "${plays[@]}"; do
+play_one() {
+  local play="$1" name args w h i
   name="$(basename "$play" .play)"
   # The script's own "# runner-args" lines, with @E2E_DIR@ filled in as the tests do.
   args="$(sed -n 's/^# runner-args //p' "$play" | sed "s|@E2E_DIR@|$root/tests/e2e|g" | tr '\n' ' ')"
+  local -a extra
   read -r -a extra <<<"$args"
   for i in "${!extra[@]}"; do
     if [ "${extra[$i]}" = "--size" ] && [ $((i + 1)) -lt ${#extra[@]} ]; then
@@ -49,7 +54,14 @@ for play in "${plays[@]}"; do
       --frames-report "$out/$name.csv" ${extra[@]+"${extra[@]}"} >/dev/null 2>"$out/$name/stderr"; then
     echo "frames: $name did not run to its end (see $out/$name/stderr)" >&2
   fi
+}
+
+jobs_at_once="${FRAMES_JOBS:-1}"
+for play in "${plays[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n || true; done
+  play_one "$play" &
 done
+wait
 
 budget=16.6667
 # One line per frame: scene, cpu ms, frame ms, where (script:frame).

@@ -16,6 +16,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Decoding is mostly inflating: two threads keep up with a scene change while the main thread
+// goes on drawing.
+constexpr size_t kWorkers = 2;
+
 struct Job {
     uint64_t id = 0;
     uint64_t version = 0;
@@ -39,14 +43,11 @@ struct State {
     int limitWidth = kTextureLimitWidth;
     int limitHeight = kTextureLimitHeight;
     std::deque<Job> queue;
-    Job working;                                  // id 0 when idle
-    bool workingForgotten = false;                // its texture went while it was decoded
+    std::map<uint64_t, bool> working;  // ids being decoded now; true once their texture went
     std::map<uint64_t, Result> ready;
     std::deque<uint64_t> readyOrder;
-    std::thread worker;
+    std::vector<std::thread> workers;
     bool stop = false;
-
-    ~State() { stopWorker(); }
 
     void stopWorker() {
         {
@@ -54,15 +55,18 @@ struct State {
             stop = true;
         }
         wake.notify_all();
-        if (worker.joinable()) worker.join();
+        for (std::thread& w : workers) w.join();
+        workers.clear();
         std::lock_guard lock(mutex);
         stop = false;
     }
 };
 
+// Never destroyed: textures held by other statics are freed at exit and still report here, and a
+// worker may be mid-decode when the process ends.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 std::optional<DecodedImage> decodeNow(ImageDecoder decoder, const std::string& path) {
@@ -79,22 +83,22 @@ void workerLoop() {
     for (;;) {
         s.wake.wait(lock, [&] { return s.stop || !s.queue.empty(); });
         if (s.stop) return;
-        s.working = std::move(s.queue.front());
+        const Job job = std::move(s.queue.front());
         s.queue.pop_front();
-        s.workingForgotten = false;
-        const Job job = s.working;
+        s.working[job.id] = false;
         const ImageDecoder decoder = s.decoder;
         lock.unlock();
         std::optional<DecodedImage> image = decodeNow(decoder, job.path);
         lock.lock();
-        if (!s.workingForgotten) {
+        const bool forgotten = s.working[job.id];
+        s.working.erase(job.id);
+        if (!forgotten) {
             Result result;
             result.texture = job.texture;
             if (image) result.image = ReadyImage{job.id, job.version, job.smooth, std::move(*image)};
             s.ready[job.id] = std::move(result);
             s.readyOrder.push_back(job.id);
         }
-        s.working = Job{};
         s.done.notify_all();
     }
 }
@@ -136,11 +140,11 @@ void request(const Texture& texture) {
         std::lock_guard lock(s.mutex);
         if (!s.ahead) return;
         const uint64_t id = texture.id();
-        if (s.working.id == id || s.ready.count(id) ||
+        if (s.working.count(id) || s.ready.count(id) ||
             std::any_of(s.queue.begin(), s.queue.end(), [id](const Job& j) { return j.id == id; }))
             return;
         s.queue.push_back(Job{id, texture.version(), texture.isSmooth(), texture.path(), &texture});
-        if (!s.worker.joinable()) s.worker = std::thread(workerLoop);
+        if (s.workers.size() < std::min<size_t>(kWorkers, s.queue.size())) s.workers.emplace_back(workerLoop);
     }
     s.wake.notify_one();
 }
@@ -154,8 +158,8 @@ std::optional<DecodedImage> take(const Texture& texture, double& waitedSeconds) 
     {
         std::unique_lock lock(s.mutex);
         // Decoding it right now: wait for that one image.
-        const bool inHand = s.working.id == id;
-        if (inHand) s.done.wait(lock, [&] { return s.working.id != id; });
+        const bool inHand = s.working.count(id) > 0;
+        if (inHand) s.done.wait(lock, [&] { return s.working.count(id) == 0; });
         if (auto it = s.ready.find(id); it != s.ready.end()) {
             std::optional<ReadyImage> result = std::move(it->second.image);
             s.ready.erase(it);
@@ -193,7 +197,7 @@ void forget(uint64_t id) {
     std::lock_guard lock(s.mutex);
     std::erase_if(s.queue, [id](const Job& j) { return j.id == id; });
     if (s.ready.erase(id)) std::erase(s.readyOrder, id);
-    if (s.working.id == id) s.workingForgotten = true;
+    if (auto it = s.working.find(id); it != s.working.end()) it->second = true;
 }
 
 bool isReady(uint64_t id) {
@@ -207,7 +211,7 @@ bool waitIdle(double maxSeconds) {
     State& s = state();
     std::unique_lock lock(s.mutex);
     return s.done.wait_for(lock, std::chrono::duration<double>(maxSeconds),
-                           [&] { return s.queue.empty() && s.working.id == 0; });
+                           [&] { return s.queue.empty() && s.working.empty(); });
 }
 
 void fitToLimit(DecodedImage& image) {
@@ -270,7 +274,7 @@ void reset() {
     s.queue.clear();
     s.ready.clear();
     s.readyOrder.clear();
-    s.working = Job{};
+    s.working.clear();
 }
 
 }  // namespace snug::decode

@@ -1,4 +1,4 @@
-// Image pixels for drawing, decoded ahead of a scene's first frame on a worker thread.
+// Image pixels for drawing, decoded ahead of a scene's first frame on worker threads.
 //
 // A file texture's pixels are needed only when it is first drawn. The texture cache asks for them
 // as soon as an image is loaded (a scene names its images while it is built, which is before its

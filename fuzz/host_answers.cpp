@@ -17,16 +17,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scripted.loadJson(text, &error);
     snug::host::DesktopHost desktop;
     desktop.loadSettingsText(text, &error);
-    const char* methods[] = {"getreward", "CheckConsent", "isConnectedToInternet", "Show_Level_call",
-                             "Banner_Hide_Call", "Screen_View_Name"};
-    const char* signatures[] = {"()Ljava/lang/String;", "()Z", "()V", "(I)Ljava/lang/String;",
-                                "(Ljava/lang/String;)V"};
-    const snug::host::HostArg args[] = {{}, 0, 3, std::string("Main_View")};
-    for (const char* m : methods)
-        for (const char* s : signatures)
-            for (const auto& a : args) {
-                scripted.call("org/example/Host", m, s, a);
-                desktop.call("org/example/Host", m, s, a);
-            }
+    // Each kind of method the game calls, with the argument it passes.
+    const struct {
+        const char* method;
+        const char* signature;
+        snug::host::HostArg arg;
+    } calls[] = {
+        {"getreward", "()Ljava/lang/String;", {}},
+        {"isConnectedToInternet", "()Z", {}},
+        {"Show_Level_call", "(I)Ljava/lang/String;", 3},
+        {"Banner_Hide_Call", "()V", {}},
+        {"Screen_View_Name", "(Ljava/lang/String;)V", std::string("Main_View")},
+    };
+    for (const auto& c : calls) {
+        scripted.call("org/example/Host", c.method, c.signature, c.arg);
+        desktop.call("org/example/Host", c.method, c.signature, c.arg);
+    }
     return 0;
 }

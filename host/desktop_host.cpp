@@ -90,16 +90,26 @@ std::string promotedLinkAddress(std::string_view link) {
     return "https://play.google.com/store/apps/details?id=" + std::string(link);
 }
 
+void DesktopHost::setLinkOpener(LinkOpener opener) {
+    std::lock_guard lock(mutex_);
+    opener_ = std::move(opener);
+}
+
 void DesktopHost::openLink(const HostArg& arg) {
+    LinkOpener opener;
+    {
+        std::lock_guard lock(mutex_);
+        opener = opener_;
+    }
     const auto* link = std::get_if<std::string>(&arg);
-    if (!link) return;
+    if (!opener || !link) return;
     std::string address = promotedLinkAddress(*link);
     if (address.empty()) {
         log("desktop host: not opening link '%s': neither a web address nor an application id",
             link->substr(0, 200).c_str());
         return;
     }
-    app::openURL(address);
+    opener(address);
 }
 
 HostResult DesktopHost::call(std::string_view classPath, std::string_view method, std::string_view signature,
@@ -113,7 +123,7 @@ HostResult DesktopHost::call(std::string_view classPath, std::string_view method
         result = a ? *a : defaultAnswer(method, signature);
     }
     // Outside the lock: opening may take a moment and logs.
-    if (opensLinks_ && result.found && method == "More_App_Icon_Open_Link") openLink(arg);
+    if (result.found && method == "More_App_Icon_Open_Link") openLink(arg);
     return result;
 }
 

@@ -4,11 +4,11 @@
 // granted at once (after `CallRewardAdsNative`, `getreward` answers "1"; before the first one "0");
 // remote values empty, so the game's own defaults apply; hide requests are counted and ignored.
 // A JSON settings file (same format as the scripted host's answers, see host/scripted_host.h) may
-// override any answer. The desktop game also lets it open promoted links (setOpensLinks): a link
+// override any answer. The desktop game also lets it open promoted links (setLinkOpener): a link
 // that is a web address opens as it is, an application id as its store page.
 #pragma once
 
-#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,9 +46,10 @@ public:
     // How many times a method was called (hide requests, reward requests, ...).
     int callCount(std::string_view method) const;
 
-    // Whether `More_App_Icon_Open_Link` opens its link through the engine's openURL (off by
-    // default: tests and the runner only record the call).
-    void setOpensLinks(bool opens) { opensLinks_ = opens; }
+    // How `More_App_Icon_Open_Link` opens the address of its link (the desktop game passes the
+    // engine's openURL). Without one, as in tests and the runner, the call is only answered.
+    using LinkOpener = std::function<bool(const std::string& address)>;
+    void setLinkOpener(LinkOpener opener);
 
 private:
     HostResult defaultAnswer(std::string_view method, std::string_view signature);
@@ -59,7 +60,7 @@ private:
     std::map<std::string, int, std::less<>> counts_;
     std::string language_;
     bool rewardGranted_ = false;
-    std::atomic<bool> opensLinks_{false};
+    LinkOpener opener_;  // guarded by mutex_
 };
 
 // The address a promoted link opens: a web address as it is, an application id (letters, digits,

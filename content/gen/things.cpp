@@ -130,6 +130,13 @@ void cloud(P p, Rgba c) {
   p.ellipse(0, -0.15, 0.55, 0.6, c, 0.03, false);
   p.rect(-0.8, 0.1, 1.6, 0.55, 0.25, c, 0, false);
 }
+// A leafy tree: a wooden trunk under a round crown of three lobes.
+void tree(P p, Rgba c) {
+  p.rect(-0.12, 0.05, 0.24, 0.95, 0.05, kWood, 0.03);
+  p.ellipse(-0.42, -0.2, 0.5, 0.42, c, 0.03, false);
+  p.ellipse(0.42, -0.2, 0.5, 0.42, c, 0.03, false);
+  p.ellipse(0, -0.5, 0.62, 0.48, c, 0.04);
+}
 void balloon(P p, Rgba c) {
   p.path({{0, 0.5}, {-0.08, 0.7}, {0.06, 0.85}, {0, 0.98}}, 0.04, darker(c, 0.6));
   p.poly({{0, 0.5}, {-0.12, 0.6}, {0.12, 0.6}}, darker(c, 0.85), 0.02);
@@ -766,7 +773,7 @@ const std::map<std::string, Thing>& registry() {
         {"splinter", kWood, splinter},  {"drop", kWater, drop},         {"blob", kWhite, blob},
         {"foam", kWhite, foam},         {"nail", Rgba{246, 240, 230, 255}, nail}, {"xraybone", kWhite, xraybone},
         {"flower", kPink, flower},      {"ball", kRed, ball},           {"sun", kYellow, sun},
-        {"moon", kYellow, moon},
+        {"moon", kYellow, moon},        {"tree", kGreen, tree},
         // the activities
         {"firstaid", kRed, firstaid},   {"house", kYellow, house},      {"basket", kWood, basket},
         {"crayon", kBlue, crayon},      {"dreamcloud", kYellow, dreamcloud}, {"playground", kBlue, playground},

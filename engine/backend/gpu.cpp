@@ -208,7 +208,7 @@ bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc b
     const bool brOnX = br.x == tr.x && br.y == bl.y, brOnY = br.x == bl.x && br.y == tr.y;
     const bool tlOnX = tl.x == bl.x && tl.y == tr.y, tlOnY = tl.x == tr.x && tl.y == bl.y;
     if (!((brOnX && tlOnX) || (brOnY && tlOnY))) return false;
-    const float unitsW = scaleX_ > 0 ? float(surfaceW_) / scaleX_ : 0;
+    const float unitsW = scaleX_ > 0 ? float(box_.w) / scaleX_ : 0;  // drawing stays inside the box
     if (std::min(bl.x, tr.x) > 0 || std::max(bl.x, tr.x) < unitsW) return false;
     if (std::min(bl.y, tr.y) > 0 || std::max(bl.y, tr.y) < unitsH_) return false;
     if (!texture) return true;

@@ -9,7 +9,9 @@
 #include "game/activities/home/New_Dressup_View.h"
 #include "game/activities/grooming/Dream_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
+#include "game/activities/home/Home_Making.h"
 #include "game/activities/treatment/Rescue_View.h"
+#include "game/colouring/page/ColorPage_View.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
@@ -28,7 +30,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {-1, "MainScreen", &MainScreen::createScene, false},
     {0, "LevelScreen", &LevelScreen::createScene, false},
     {1, "Rescue_View", &Rescue_View::createScene, false},
-    {2, "Home_Making", &placeholder<2>, true},
+    {2, "Home_Making", &Home_Making::createScene, false},
     {3, "Dressup_View", &Dressup_View::createScene, false},
     {4, "Teeth_Cleaning_View", &placeholder<4>, true},
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
@@ -38,7 +40,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {9, "Dream_View", &Dream_View::createScene, false},
     {10, "PlayGround", &placeholder<10>, true},
     {11, "Picnic_View", &placeholder<11>, true},
-    {12, "ColorPage_View", &placeholder<12>, true},
+    {12, "ColorPage_View", &ColorPage_View::createScene, false},
     {13, "New_Dressup_View", &New_Dressup_View::createScene, false},
 }};
 

@@ -103,6 +103,11 @@ TEST(ContentImages, SizesServeTheSceneGeometry) {
       {"RV_Use_thrmometer.png", 320, 0, SizeRule::AtLeast},
       {"PSV_Use_icecube.png", 240, 242, SizeRule::Exact},
       {"RV_Use_sponge.png", 416, 0, SizeRule::Approx},
+      // The rake reaches leaf 11 (x 486) with the finger on the screen; both mop frames line up.
+      {"HM_LeafTool.png", 500, 2000, SizeRule::AtMost},
+      {"HM_Mob_1.png", 300, 400, SizeRule::Exact},
+      {"HM_Mob_2.png", 300, 400, SizeRule::Exact},
+      {"BG_HomeMaking.png", 852, 1387, SizeRule::AtLeast},
       // The cross-promotion strip spans the screen's width at 0.6.
       {"More_Panel_Horizontal.png", 1000, 0, SizeRule::AtLeast},
       {"More_Panel_Horizontal.png", 1100, 1000, SizeRule::AtMost},

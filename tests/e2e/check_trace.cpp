@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
                 else if (x.kind == "sound") found = text(e, "file") == x.a;
                 else if (x.kind == "url") found = text(e, "url") == x.a;
                 else if (x.kind == "shot") found = text(e, "name") == x.a;
+                else if (x.kind == "file") {
+                    // Written files are traced by path; the name is the path's last part.
+                    const std::string path = text(e, "path");
+                    found = path == x.a || (path.size() > x.a.size() && path.ends_with("/" + x.a));
+                }
                 if (found) break;
             }
         }

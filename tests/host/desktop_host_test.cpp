@@ -8,7 +8,6 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/app.h"
 #include "engine/log.h"
 #include "host/transport.h"
 
@@ -59,16 +58,14 @@ TEST(DesktopHost, PromotedLinksOpenAsWebAddressesOrStorePagesWhenAllowed) {
     for (auto [link, address] : cases) EXPECT_EQ(promotedLinkAddress(link), address) << link;
 
     std::vector<std::string> opened;
-    app::setUrlLauncher([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
     std::vector<std::string> lines;
     setLogSink([&](std::string_view l) { lines.emplace_back(l); });
     DesktopHost host;
     host.call(kClass, "More_App_Icon_Open_Link", "(Ljava/lang/String;)V", std::string("com.example.a"));
-    EXPECT_TRUE(opened.empty());  // only the desktop game lets the host open links
-    host.setOpensLinks(true);
+    host.setLinkOpener([&](const std::string& url) {  // only the desktop game gives it one
+        opened.push_back(url);
+        return true;
+    });
     host.call(kClass, "More_App_Icon_Open_Link", "(Ljava/lang/String;)V", std::string("com.example.a"));
     host.call(kClass, "More_App_Icon_Open_Link", "(Ljava/lang/String;)V", std::string("x;rm -rf /"));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.example.a"}));
@@ -76,7 +73,6 @@ TEST(DesktopHost, PromotedLinksOpenAsWebAddressesOrStorePagesWhenAllowed) {
                             [](const std::string& l) { return l.find("not opening link") != std::string::npos; }),
               1);
     setLogSink(nullptr);
-    app::setUrlLauncher(nullptr);
 }
 
 TEST(DesktopHost, SettingsFileOverridesAndAMalformedFileKeepsTheDefaults) {

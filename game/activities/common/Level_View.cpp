@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/activities/common/Activity_Frame.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Hand_Indication.h"
@@ -77,6 +78,7 @@ Level_View::Level_View(const Level_Config& config) : config_(config) {}
 
 Level_View::~Level_View() {
     if (listener_) listener_->release();
+    for (Texture* t : heldImages_) t->release();
 }
 
 bool Level_View::init() {
@@ -98,6 +100,7 @@ bool Level_View::init() {
     }
 
     Build_Nodes();
+    Hold_Scene_Images();
     if (config_.hasProgress) Build_Progress();
     Build_Carry();
     Build_After_Carry();
@@ -119,6 +122,15 @@ bool Level_View::init() {
 }
 
 void Level_View::Loading_Prologue() { Activity_Prologue(STN, config_.loadingHigh); }
+
+void Level_View::Hold_Scene_Images() {
+    for (const std::string& name : Scene_Images()) {
+        if (Texture* t = TextureCache::instance().load(name)) {
+            t->retain();
+            heldImages_.push_back(t);
+        }
+    }
+}
 
 void Level_View::Build_Progress() {
     Progress_Back = Sprite::create("LD_Progress_Back.png");
@@ -456,7 +468,9 @@ void Level_View::Progress_Entry_Exit() {
 }
 
 void Level_View::Tool_Done_Particle(Vec2 p) {
-    if (!Cooldown_Node) {
+    // Only a configured cooldown limits the praise; a scene may use Cooldown_Node for its own
+    // sounds without one.
+    if (!Cooldown_Node || config_.cooldownSeconds <= 0) {
         Appriciation();
     } else if (Cooldown_Node->getNumberOfRunningActions() == 0) {
         Appriciation();
@@ -482,6 +496,12 @@ void Level_View::Play_Puppy_Loop(const std::string& animation, bool withDogSound
 }
 
 // ---- Nodes -------------------------------------------------------------------------------------
+
+std::string Level_View::Image_Name(const char* pattern, int n) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
 
 Sprite* Level_View::Add_Sprite(Node* parent, const std::string& image, Vec2 at, float scale, int z) {
     Sprite* s = Sprite::create(image);

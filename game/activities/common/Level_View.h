@@ -40,6 +40,7 @@ class ParticleSystem;
 class ProgressTimer;
 class SkeletonNode;
 class Sprite;
+class Texture;
 class Touch;
 }  // namespace snug
 class Hand_Indication;
@@ -275,6 +276,8 @@ public:
     const Level_Config& Config() const { return config_; }
 
     // ---- Kit: nodes ---------------------------------------------------------------------------
+    // An image name from a pattern with one %d ("HM_Leaf_%d.png", 3).
+    static std::string Image_Name(const char* pattern, int n);
     // A sprite of `image` added to `parent` at `at`, scale and z as given.
     static snug::Sprite* Add_Sprite(snug::Node* parent, const std::string& image, snug::Vec2 at,
                                     float scale = 1.0f, int z = 0);
@@ -315,6 +318,9 @@ protected:
     virtual void Build_After_Carry() {}
     // The scene's own effects, preloaded after the shared four.
     virtual std::vector<std::string> Scene_Sounds() const { return {}; }
+    // Images the scene shows only later (frames, textures swapped in), read when it is built and
+    // held until it goes, so that no frame of the play waits for a file.
+    virtual std::vector<std::string> Scene_Images() const { return {}; }
     // The step script: what happens once step `old` is over (Step_CNT is already old + 1).
     virtual void Step_Script(int old) { (void)old; }
     // The began handler's own tests (one-tap actions, picks of one of several) once the gate is
@@ -381,6 +387,7 @@ protected:
     float Fly_Back_Time(snug::Vec2 from, snug::Vec2 to) const;
 
 private:
+    void Hold_Scene_Images();
     void Build_Progress();
     void Build_Carry();
     void Register_Touches();
@@ -391,6 +398,7 @@ private:
 
     Level_Config config_;
     snug::EventListenerTouchOneByOne* listener_ = nullptr;
+    std::vector<snug::Texture*> heldImages_;
 };
 
 // A new scene holding a new layer of class T, built through the engine's createNode; an empty

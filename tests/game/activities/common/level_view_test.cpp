@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "engine/action.h"
 #include "engine/director.h"
 #include "engine/event.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/activities/common/Level_View.h"
 #include "game/panel/Setting_Panel.h"
 #include "tests/game/activities/common/activity_fixture.h"
@@ -41,6 +43,7 @@ public:
     void Unzoom() { zoomed = false; }
     void Change(snug::Sprite* done, snug::Sprite* next) { Commom_Tool_Done(done, next); }
 
+    static inline std::vector<std::string> images;
     static inline Vec2 place{600, 300};
     static inline snug::Rect target{100, 800, 200, 200};
     snug::Sprite* Tool = nullptr;
@@ -57,6 +60,7 @@ protected:
         Side_Panel = Add_Sprite(this, "RV_Side_Panel.png", {968, 99}, Item_Scale);
     }
     void Step_Script(int) override { ++entries; }
+    std::vector<std::string> Scene_Images() const override { return images; }
     Step_Tool Current_Tool() override {
         static const Tool_Row<Tiny_View> rows[] = {
             {.step = 0, .tool = &Tiny_View::Tool, .image = "RV_Use_sponge.png", .fresh = false,
@@ -406,4 +410,47 @@ TEST_F(LevelViewTest, ASubGameIsPushedWithAFadeAndPopsItselfWhenDone) {
     EXPECT_TRUE(view->isEntered());
     engine.advance(1.0);
     EXPECT_EQ(view->entries, entries + 1);
+}
+
+// The praise voice cools down only where the scene configures a cooldown; a scene that keeps its
+// own sound cooldown on Cooldown_Node still praises every completion.
+TEST_F(LevelViewTest, OnlyAConfiguredCooldownLimitsThePraise) {
+    struct Row {
+        float cooldown;
+        bool ownNode;  // the scene points Cooldown_Node at a node of its own
+        int voices;
+    };
+    const Row rows[] = {{1.0f, false, 1}, {0.0f, true, 2}, {0.0f, false, 2}};
+    for (const Row& row : rows) {
+        Level_Config c = Tiny_Config();
+        c.cooldownSeconds = row.cooldown;
+        Open(c);
+        if (row.ownNode) {
+            view->Cooldown_Node = view->Tool;
+            view->Tool->runAction(snug::DelayTime::create(5));
+        }
+        auto praised = [this] {
+            int n = 0;
+            for (const auto& e : audio->effects()) n += e.file.rfind("Appriciation_", 0) == 0;
+            return n;
+        };
+        const int before = praised();
+        view->Tool_Done_Particle({320, 568});
+        view->Tool_Done_Particle({320, 568});
+        EXPECT_EQ(praised() - before, row.voices) << "cooldown " << row.cooldown << (row.ownNode ? " own node" : "");
+    }
+}
+
+// Images a scene shows only later are read when it is built and stay cached while it runs, even
+// when the previous scene's images are released.
+TEST_F(LevelViewTest, TheSceneHoldsItsLaterImagesWhileItRuns) {
+    const std::string later = "RV_Use_Nail_Cutter2.png";
+    Tiny_View::images = {later};
+    Open();
+    Tiny_View::images.clear();
+    snug::Texture* held = snug::TextureCache::instance().load(later);
+    ASSERT_NE(held, nullptr);
+    EXPECT_GT(held->getReferenceCount(), 1u);
+    snug::TextureCache::instance().releaseUnused();
+    EXPECT_EQ(snug::TextureCache::instance().load(later), held);
 }

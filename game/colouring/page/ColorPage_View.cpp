@@ -1,0 +1,437 @@
+#include "game/colouring/page/ColorPage_View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/drawnode.h"
+#include "engine/event.h"
+#include "engine/files.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "engine/spritebatch.h"
+#include "game/colouring/page/ColorPage_Push_Placeholder.h"
+#include "game/colouring/ColorPage_Data.h"
+#include "game/colouring/ColorPage_Order.h"
+#include "game/colouring/ColorPage_Thumb.h"
+#include "game/panel/Effect_Helpers.h"
+#include "game/panel/Hand_Indication.h"
+#include "game/panel/Setting_Panel.h"
+#include "game/shell/BridgeClass.h"
+#include "game/shell/GameState.h"
+
+using namespace snug;
+using colour_page::Draw_List;
+using colour_page::Node_Look;
+
+namespace {
+
+constexpr int kPages = 49;
+constexpr float kParked = 1e8f;
+constexpr float kPopupDelay = 4.0f;
+const char* const kHintKey = "colorpage_hint";
+const char* const kPopupKey = "colorpage_popup";
+
+struct Chrome_Row {
+    const char* image;
+    float x, y;  // in the 720 by 1280 frame space; y is raised by half the top gap
+    float scale;
+};
+enum Chrome { Level_Plate, Panel_Plate, Pencil, Gallery };
+constexpr Chrome_Row kChrome[] = {
+    {"CPG_level.png", 0, 455, 0.6f},
+    {"CPG_panel.png", 0, 340, 0.6f},
+    {"CPG_pencil.png", -295, 440, 0.75f},
+    {"CPG_gallery.png", -295, 330, 0.75f},
+};
+
+void Copy_List(DrawNode* node, const Draw_List& list) {
+    if (!node) return;
+    node->clear();
+    for (const DrawPrimitive& p : list) {
+        switch (p.kind) {
+            case DrawPrimitiveKind::Triangle: node->drawTriangle(p.points[0], p.points[1], p.points[2], p.color); break;
+            case DrawPrimitiveKind::Segment: node->drawSegment(p.points[0], p.points[1], p.radius, p.color); break;
+            case DrawPrimitiveKind::Dot: node->drawDot(p.points[0], p.radius, p.color); break;
+            case DrawPrimitiveKind::SolidCircle: node->drawSolidCircle(p.points[0], p.radius, p.segments, p.color); break;
+            case DrawPrimitiveKind::SolidPolygon: node->drawSolidPoly(p.points, p.color); break;
+            case DrawPrimitiveKind::Line: node->drawLine(p.points[0], p.points[1], p.color); break;
+        }
+    }
+}
+
+void Apply_Look(Node* node, const Node_Look& look, bool scale = true) {
+    if (!node) return;
+    node->setVisible(look.Visible);
+    if (!look.Visible) return;
+    node->setPosition(look.Position);
+    if (scale) node->setScale(look.Scale);
+    node->setOpacity(static_cast<uint8_t>(std::clamp(look.Opacity, 0, 255)));
+}
+
+// The white rounded rectangle that stands in for the paper: four quarter arcs of radius 40.
+std::vector<Vec2> Paper_Outline() {
+    constexpr Vec2 kCorners[4] = {{310, 325}, {-310, 325}, {-310, -395}, {310, -395}};
+    std::vector<Vec2> points;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k <= 6; ++k) {
+            const float a = (c * 90 + k * 15) * 3.14159265f / 180;
+            points.push_back(kCorners[c] + Vec2(40 * std::cos(a), 40 * std::sin(a)));
+        }
+    return points;
+}
+
+}  // namespace
+
+Scene* ColorPage_View::createScene() {
+    Scene* scene = Scene::create();
+    auto* layer = new ColorPage_View();
+    if (!layer->init()) {
+        delete layer;
+        log("colouring page: the layer could not be built");
+        return scene;
+    }
+    layer->autorelease();
+    scene->addChild(layer);
+    return scene;
+}
+
+ColorPage_View::~ColorPage_View() = default;
+
+bool ColorPage_View::init() {
+    if (!Layer::init()) return false;
+    Page = Selected_color_Level;
+    if (Page < 1 || Page > kPages) {
+        log("colouring page: page %d is out of range, showing %d", Page, std::clamp(Page, 1, kPages));
+        Page = std::clamp(Page, 1, kPages);
+    }
+    BridgeClass::Screen_Name(formatText("ColorPage_View_%d", CP_PosOfLevel(Page)));
+    Build_Panel();
+    Background = Sprite::createOrNull("CPG_bg.png");
+    if (Background) {
+        Background->setPosition(320, 568);
+        addChild(Background, -1);
+    }
+    if (CP_STN) {
+        for (Sprite* button : {CP_STN->Setting_Btn, CP_STN->Back_Btn})
+            if (button) button->setPosition(button->getPosition() + Vec2(0, 38));
+        for (Sprite* parked : {CP_STN->LC_Next_Btn, CP_STN->LC_Replay_Btn, CP_STN->LC_Level_Btn, CP_STN->Promo_Icon})
+            if (parked) parked->setPosition(kParked, kParked);
+    }
+    if (++colorpage_enter_count % 3 == 0 && CP_STN) CP_STN->Loading_AD_Screen_Show(false);
+
+    Build_Picture_Nodes();
+    // Some pages have no detail picture at all: not finding one is no missing asset.
+    const std::string detail = CP_Detail_File(Page);
+    if (!detail.empty() && fileExists(detail)) Detail_Sprite = Sprite::createOrNull(detail);
+    const Size detail_size = Detail_Sprite ? Detail_Sprite->getContentSize() : Size();
+    const float gap = static_cast<float>(Max_Gap_HEIGHT);
+    ColorPage_Geometry geometry;
+    geometry.BuildPictureGeometry(Page, detail_size.width, detail_size.height);
+    geometry.BuildOutline(-550.0 - gap);
+    geometry.ComputePartCenters();
+    if (Detail_Sprite) {
+        Detail_Sprite->setScale(static_cast<float>(geometry.Detail.scale));
+        Detail_Sprite->setPosition(static_cast<float>(geometry.Detail.position.x), static_cast<float>(geometry.Detail.position.y));
+        Detail_Sprite->setOpacity(0);
+        Picture_Root->addChild(Detail_Sprite, 5);
+    }
+    BuildChrome();
+
+    colour_page::Scene_Nodes nodes;
+    nodes.Swatch_Nodes = Swatch_Node[1] != nullptr;
+    nodes.Dab_Texture = Dab_Batch != nullptr;
+    for (int n = 1; n <= 6; ++n) nodes.Pen_Sprites[n] = Pen_Sprite[n] != nullptr;
+    model_ = std::make_unique<colour_page::Model>(std::move(geometry), gap, nodes, colorpage_enter_count,
+                                                   static_cast<colour_page::Effects*>(this));
+    Apply_Model();
+
+    scheduleOnce([](float) {
+        BridgeClass::Hide_Box_Ad();
+        BridgeClass::Hide_Box_Complete_Ad();
+    }, 0.1f, "colorpage_hide_boxes");
+
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touches->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touches->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touches->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
+    // Attached to the page, so the listener goes with it and a later foreground reaches nothing.
+    auto* foreground = EventListenerCustom::create("event_come_to_foreground", [this](EventCustom*) {
+        if (model_) model_->Come_To_Foreground();
+    });
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(foreground, this);
+
+    scheduleUpdate();
+    setScale(Max_ScaleX, Max_ScaleY);
+    if (CP_STN) CP_STN->setScale(1.0f / Max_ScaleX, 1.0f / Max_ScaleY);
+    return true;
+}
+
+void ColorPage_View::Build_Panel() {
+    Direction = 4;
+    CP_STN = Setting_Panel::create();
+    auto* hand = new Hand_Indication();
+    if (hand->init()) {
+        hand->autorelease();
+        CP_Hand = hand;
+        addChild(CP_Hand, 9);
+    } else {
+        delete hand;
+    }
+    if (CP_STN) addChild(CP_STN, 10);
+}
+
+void ColorPage_View::Build_Picture_Nodes() {
+    Picture_Root = Node::create();
+    addChild(Picture_Root, 0);
+    auto add_draw = [this](int z) {
+        DrawNode* node = DrawNode::create();
+        node->setLineWidth(2);
+        Picture_Root->addChild(node, z);
+        return node;
+    };
+    Paper_Node = add_draw(0);
+    Fill_Node = add_draw(1);
+    Dab_Batch = nullptr;
+    if (Sprite::createOrNull("CV_Dummy.png")) {
+        Dab_Batch = SpriteBatchNode::create("CV_Dummy.png", 1500);
+        if (Dab_Batch) Picture_Root->addChild(Dab_Batch, 3);
+    }
+    Upper_Fill_Node = add_draw(4);
+    Outline_Node = add_draw(5);
+    Guide_Node = add_draw(6);
+    Fx_Node = add_draw(7);
+    Pen_Draw_Node = DrawNode::create();
+    addChild(Pen_Draw_Node, 4);
+    Swatch_Draw_Node = DrawNode::create();
+    addChild(Swatch_Draw_Node, 4);
+}
+
+Sprite* ColorPage_View::Add_Chrome_Sprite(const char* image, float x, float y, float s) {
+    Sprite* sprite = Sprite::createOrNull(image);
+    if (!sprite) return nullptr;
+    sprite->setPosition(x * 8 / 9 + 320, y * 8 / 9 + 568);
+    sprite->setScale(s * 8 / 9);
+    addChild(sprite, 1);
+    return sprite;
+}
+
+void ColorPage_View::BuildChrome() {
+    const float g = static_cast<float>(Max_Gap_HEIGHT);
+    if (Sprite* paper = Sprite::createOrNull("CPG_page.png")) {
+        paper->setPosition(0, -35);
+        paper->setScale(0.65f);
+        Picture_Root->addChild(paper, -1);
+    } else {
+        Paper_Node->drawSolidPoly(Paper_Outline(), Color4F(1, 1, 1, 1));
+    }
+    Sprite* chrome[4] = {};
+    for (int i = 0; i < 4; ++i) chrome[i] = Add_Chrome_Sprite(kChrome[i].image, kChrome[i].x, kChrome[i].y + g / 2, kChrome[i].scale);
+    Pencil_Button = chrome[Pencil];
+    Gallery_Button = chrome[Gallery];
+    Shape_Icon = Add_Chrome_Sprite(formatText("colorpage_shape_icon_%d.png", Page).c_str(), 115, 343 + g / 2, 0.6f);
+
+    Prompt_Label = Label::createWithTTF("can you do ?", "Apple Days.ttf", 15);
+    Prompt_Label->setTextColor(Color4B(62, 37, 22, 255));
+    Prompt_Label->setAnchorPoint(Vec2(0, 0.5f));
+    Prompt_Label->setPosition(255, 872 + g / 2);
+    addChild(Prompt_Label, 1);
+
+    Colour_Panel = Sprite::createOrNull("CPG_color_panel.png");
+    if (Colour_Panel) {
+        Colour_Panel->setScale(0.576f);
+        Colour_Panel->setVisible(false);
+        addChild(Colour_Panel, 2);
+    }
+    if (Sprite::createOrNull("CPG_thumb_back.png")) {
+        for (int i = 0; i < 3; ++i) {
+            Node* node = Node::create();
+            node->addChild(Sprite::create("CPG_thumb_back.png"), 0);
+            Swatch_Up[i] = Sprite::create("CPG_thumb_up.png");
+            node->addChild(Swatch_Up[i], 1);
+            node->setCascadeOpacityEnabled(true);
+            node->setVisible(false);
+            node->setScale(0.6f);
+            addChild(node, 3);
+            Swatch_Node[i] = node;
+        }
+    }
+    for (int n = 1; n <= 6; ++n) {
+        Sprite* pen = Sprite::createOrNull(formatText("colorpage_pen_image_%d.png", n));
+        if (!pen) continue;
+        pen->setAnchorPoint(Vec2(CP_Pen_Anchor[n].x, CP_Pen_Anchor[n].y));
+        pen->setScale(0.53333336f);
+        pen->setCascadeOpacityEnabled(true);
+        pen->setVisible(false);
+        const Vec2 middle(pen->getContentSize().width / 2, pen->getContentSize().height / 2);
+        Pen_Ink[n] = Sprite::create(formatText("colorpage_pen_ink_%d.png", n));
+        Pen_Ink[n]->setPosition(middle);
+        pen->addChild(Pen_Ink[n], -1);
+        Pen_Shadow[n] = Sprite::create(formatText("colorpage_pen_shadow_%d.png", n));
+        Pen_Shadow[n]->setPosition(middle);
+        pen->addChild(Pen_Shadow[n], -2);
+        addChild(pen, 5);
+        Pen_Sprite[n] = pen;
+    }
+    Level_Label = Label::createWithTTF(formatText("LEVEL %d", CP_PosOfLevel(Page)), "Apple Days.ttf", 30);
+    Level_Label->setTextColor(Color4B(139, 0, 0, 255));
+    Level_Label->setPosition(320, (453 + g / 2) * 8 / 9 + 568);
+    addChild(Level_Label, 2);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void ColorPage_View::onEnter() {
+    Layer::onEnter();
+    for (Sprite* pen : Pen_Sprite)
+        if (pen) pen->setVisible(false);
+}
+
+void ColorPage_View::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    Navigating = false;
+    getEventDispatcher()->setEnabled(true);
+}
+
+void ColorPage_View::update(float dt) {
+    model_->Step(dt);
+    Apply_Model();
+}
+
+void ColorPage_View::Apply_Model() {
+    colour_page::Model& m = *model_;
+    Picture_Root->setScale(m.Root_Scale());
+    Picture_Root->setPosition(m.Root_Position());
+    if (m.Picture_Changed) {
+        Copy_List(Fill_Node, m.Fill_List);
+        Copy_List(Upper_Fill_Node, m.Upper_Fill_List);
+        Copy_List(Outline_Node, m.Outline_List);
+        Copy_List(Guide_Node, m.Guide_List);
+        m.Picture_Changed = false;
+    }
+    Copy_List(Fx_Node, m.Fx_List);
+    Copy_List(Pen_Draw_Node, m.Pen_List);
+    Copy_List(Swatch_Draw_Node, m.Swatch_List);
+    if (Detail_Sprite) Detail_Sprite->setOpacity(static_cast<uint8_t>(m.Detail_Opacity()));
+    Sync_Dabs();
+    if (Colour_Panel) {
+        Colour_Panel->setVisible(m.Panel_Look.Visible);
+        if (m.Panel_Look.Visible) Apply_Look(Colour_Panel, m.Panel_Look, false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        Apply_Look(Swatch_Node[i], m.Swatch_Look[i]);
+        if (Swatch_Up[i] && m.Swatch_Look[i].Visible) Swatch_Up[i]->setColor(m.Swatch_Look[i].Tint);
+    }
+    const int n = (m.Selected_pen >= 1 && m.Selected_pen <= 6) ? m.Selected_pen : 1;
+    if (Sprite* pen = Pen_Sprite[n]) {
+        pen->setVisible(m.Pen_Look.Visible);
+        pen->setPosition(m.Pen_Look.Position);
+        pen->setRotation(m.Pen_Look.Rotation);
+        pen->setOpacity(static_cast<uint8_t>(std::clamp(m.Pen_Look.Opacity, 0, 255)));
+        Pen_Ink[n]->setColor(m.Pen_Look.Tint);
+    }
+    if (Background) Background->setTag(m.Hint_Tag);
+}
+
+void ColorPage_View::Sync_Dabs() {
+    if (!Dab_Batch) return;
+    colour_page::Model& m = *model_;
+    if (dab_generation_ != m.Dab_Generation) {
+        Dab_Batch->removeAllChildrenWithCleanup(true);
+        dab_generation_ = m.Dab_Generation;
+        dab_shown_ = 0;
+    }
+    const auto& children = Dab_Batch->getChildren();
+    for (int index : m.Dab_Sprites_Changed)
+        if (static_cast<size_t>(index) < dab_shown_) children[index]->setScale(m.Dab_Sprites[index].Scale);
+    m.Dab_Sprites_Changed.clear();
+    for (; dab_shown_ < m.Dab_Sprites.size(); ++dab_shown_) {
+        const colour_page::Dab_Sprite& dab = m.Dab_Sprites[dab_shown_];
+        Sprite* sprite = Sprite::createWithTexture(Dab_Batch->getTexture());
+        sprite->setPosition(dab.At);
+        sprite->setColor(dab.Tint);
+        sprite->setScale(dab.Scale);
+        Dab_Batch->addChild(sprite);
+    }
+}
+
+// ---------------------------------------------------------------- touches
+
+bool ColorPage_View::Button_Hit(Sprite* button, Vec2 at) const {
+    return button && button->isVisible() && button->getBoundingBox().containsPoint(at);
+}
+
+void ColorPage_View::Push_Screen(Scene* scene) {
+    Navigating = true;
+    model_->StopColorSfx();
+    Director::getInstance()->pushScene(scene);
+}
+
+bool ColorPage_View::onTouchBegan(Touch* touch, Event*) {
+    if (PopupOpen) return true;
+    const Vec2 at = convertToNodeSpace(touch->getLocation());
+    if (!Navigating) {
+        if (Button_Hit(Gallery_Button, at)) {
+            Push_Screen(Create_Colouring_Push_Placeholder("Colorpage_Level_Screen"));
+            return true;
+        }
+        if (Button_Hit(Pencil_Button, at)) {
+            Push_Screen(Create_Colouring_Push_Placeholder("color_pen_selection"));
+            return true;
+        }
+    }
+    model_->Touch_Began(at);
+    return true;
+}
+
+void ColorPage_View::onTouchMoved(Touch* touch, Event*) {
+    if (PopupOpen) return;
+    model_->Touch_Moved(convertToNodeSpace(touch->getLocation()));
+}
+
+void ColorPage_View::onTouchEnded(Touch*, Event*) { model_->Touch_Ended(); }
+
+// ---------------------------------------------------------------- effects
+
+void ColorPage_View::When_Running(const std::string& key, float delay, std::function<void()> action) {
+    scheduleOnce([this, key, action](float) {
+        if (Director::getInstance()->getRunningScene() == getScene())
+            action();
+        else
+            When_Running(key, 0, action);
+    }, delay, key);
+}
+
+void ColorPage_View::Schedule_Hint(float seconds) {
+    When_Running(kHintKey, seconds, [this] { model_->Hint_show_method(); });
+}
+
+void ColorPage_View::Cancel_Hint() { unschedule(kHintKey); }
+
+void ColorPage_View::Show_Hint() {
+    if (CP_Hand && Swatch_Node[1]) CP_Hand->TapEffect(Swatch_Node[1]->getPosition(), 1, 0.6f, -1, -35);
+}
+
+void ColorPage_View::Hide_Hint() {
+    if (CP_Hand) CP_Hand->HideHand();
+}
+
+void ColorPage_View::Save_Thumbnail() {
+    std::vector<CP_Thumb_Region> regions;
+    for (const colour_page::ColRegion& region : model_->Regions)
+        regions.push_back({{region.Applied.r, region.Applied.g, region.Applied.b, region.Applied.a}, region.Coloured});
+    SaveColoredThumb(Page, model_->Geo, regions, Detail_Sprite ? Detail_Sprite->getTexture() : nullptr);
+}
+
+void ColorPage_View::Page_Finished(int score) {
+    Appriciation();
+    Selected_color_Level = CP_Finish_Page(Page, score);
+    Particle(this, Vec2(320, 568), 0.1f, true, 2);
+    When_Running(kPopupKey, kPopupDelay, [this] {
+        if (CP_STN) CP_STN->Open_LevelComplete_Popup();
+    });
+}

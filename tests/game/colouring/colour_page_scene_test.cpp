@@ -1,0 +1,98 @@
+// The colouring page scene on the generated content: build, routing, pushes and the life cycle.
+#include <gtest/gtest.h>
+
+#include "engine/director.h"
+#include "engine/drawnode.h"
+#include "engine/sprite.h"
+#include "game/colouring/page/ColorPage_View.h"
+#include "game/panel/Setting_Panel.h"
+#include "game/shell/GameState.h"
+#include "game/screens/screen_fixture.h"
+
+namespace {
+
+class ColourPageScene : public snug_test::ScreenTest {
+protected:
+    ColorPage_View* Open(int selected) {
+        Selected_color_Level = selected;
+        show(ColorPage_View::createScene());
+        return Page_View();
+    }
+    ColorPage_View* Page_View() const {
+        auto* scene = engine_->runningScene();
+        for (auto* child : scene->getChildren())
+            if (auto* view = dynamic_cast<ColorPage_View*>(child)) return view;
+        return nullptr;
+    }
+};
+
+TEST_F(ColourPageScene, PageNumbersOutOfRangeAreClampedAndEveryBuildIsCounted) {
+    struct Row { int selected, page; };
+    for (const Row row : {Row{0, 1}, Row{80, 49}, Row{44, 44}}) {
+        ColorPage_View* view = Open(row.selected);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->page(), row.page);
+    }
+    EXPECT_EQ(colorpage_enter_count, 3);
+}
+
+TEST_F(ColourPageScene, TheGalleryButtonPushesAScreenThatPopsBackToAWorkingPage) {
+    ColorPage_View* view = Open(44);
+    engine().advance(0.5);
+    ASSERT_NE(view->galleryButton(), nullptr);
+    engine().tap(view->galleryButton());
+    EXPECT_TRUE(view->navigating());
+    engine().step(2);
+    EXPECT_NE(Page_View(), view) << "the grid stands in front";
+    engine().tap({320, 568});
+    engine().step(2);
+    ASSERT_EQ(Page_View(), view);
+    EXPECT_FALSE(view->navigating());
+    EXPECT_TRUE(engine().inputEnabled());
+
+    // A finger on the page starts tracing; the pen's own sprite carries the current pen.
+    engine().touchDown({320, 500});
+    engine().advance(2);
+    EXPECT_EQ(view->model().Trace_State, 2);
+    EXPECT_TRUE(view->penSprite(1)->isVisible());
+    EXPECT_FALSE(view->outlineNode()->getPrimitives().empty());
+    engine().touchUp({320, 500});
+}
+
+TEST_F(ColourPageScene, AForegroundAfterThePageIsGoneReachesNothing) {
+    ColorPage_View* view = Open(44);
+    engine().touchDown({320, 500});
+    engine().advance(1);
+    engine().customEvent("event_come_to_foreground");
+    EXPECT_FALSE(view->model().Touching);
+    engine().touchUp({320, 500});
+    show(ColorPage_View::createScene());
+    engine().advance(1.5);  // the first page is destroyed
+    engine().customEvent("event_come_to_foreground");
+    engine().step(1);
+    SUCCEED();
+}
+
+TEST_F(ColourPageScene, AFinishedPageLeavingInAFadeNeverOpensItsPopupOverTheNextPage) {
+    ColorPage_View* view = Open(44);
+    engine().advance(0.5);
+    view->model().FinishAll();
+    EXPECT_TRUE(view->model().Finished);
+    engine().advance(3.5);
+    // The next page replaces this one with a fade that spans the popup's moment.
+    engine_->director()->replaceScene(snug::TransitionFade::create(1.0f, ColorPage_View::createScene()));
+    engine().advance(2);
+    EXPECT_FALSE(PopupOpen);
+    EXPECT_EQ(LC_Open, 0);
+
+    // A page left alone opens its popup four seconds after finishing.
+    ColorPage_View* next = Page_View();
+    ASSERT_NE(next, nullptr);
+    next->model().FinishAll();
+    engine().advance(3.9);
+    EXPECT_EQ(LC_Open, 0);
+    engine().advance(0.3);
+    EXPECT_EQ(LC_Open, 1);
+}
+
+}  // namespace
