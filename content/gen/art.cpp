@@ -43,7 +43,7 @@ const std::map<std::string, Tone>& tones() {
       {"bar", {90, 0.5, 0.5}},     {"barfill", {90, 0.6, 0.55}}, {"clock", {0, 0.2, 0.94}},
       {"needle", {0, 0.0, 0.2}},   {"ring", {30, 0.8, 0.6}},     {"arrow", {0, 0.8, 0.58}},
       {"hand", {30, 0.5, 0.84}},   {"puppy", {0, 0, 0}},         {"eyes", {0, 0, 0}},
-      {"overlay", {0, 0, 0}},      {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
+      {"overlay", {0, 0, 0}},      {"face", {0, 0, 0}},          {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
       {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},     {"shape", {0, 0.5, 0.6}},
   };
   return t;
@@ -388,6 +388,7 @@ struct Painter {
     c.polygon(pts, base, std::max(3.0, m * 0.012), darker(base, 0.55));
   }
   void puppy(bool eyesOnly);
+  void face();
   void overlay() {
     double r[3] = {w / 2, h / 2, m * 0.2};
     optNumbers(entry.options, "tuft", r, 3);
@@ -664,6 +665,40 @@ void Painter::puppy(bool eyesOnly) {
   label(h * 0.63, w * 0.5, textSize(0.08));
 }
 
+// A puppy's head close up: the head centred at `head=X,Y,R` (pixels from the top-left, radius),
+// ears beside it, eyes high, the nose above a wide muzzle where a mouth can open; `eyes=closed`
+// draws the same head with its eyes shut (a blink frame of the same size).
+void Painter::face() {
+  double r[3] = {w / 2, h / 2, m * 0.35};
+  optNumbers(entry.options, "head", r, 3);
+  const double hx = r[0], hy = r[1], R = r[2];
+  const bool closed = opt(entry.options, "eyes") == "closed";
+  Rgba fur = base, dark = darker(base, 0.78), edge = darker(base, 0.55);
+  const double lw = std::max(2.0, m * 0.012);
+  for (double s : {-1.0, 1.0}) c.ellipse(hx + s * R * 0.92, hy - R * 0.05, R * 0.3, R * 0.62, dark, lw, edge);
+  c.ellipse(hx, hy, R, R * 0.95, fur, lw, edge);
+  c.softDisc(hx - R * 0.35, hy - R * 0.5, R * 0.35, Rgba{255, 255, 255, 70});
+  c.ellipse(hx, hy + R * 0.22, R * 0.74, R * 0.52, lighter(fur, 0.5));
+  c.ellipse(hx, hy - R * 0.32, R * 0.15, R * 0.1, kInk);
+  c.ellipse(hx - R * 0.04, hy - R * 0.35, R * 0.045, R * 0.03, Rgba{255, 255, 255, 200});
+  for (double s : {-1.0, 1.0}) {
+    const double ex = hx + s * R * 0.4, ey = hy - R * 0.58;
+    if (closed) {
+      for (int k = 0; k < 6; ++k) {
+        double a0 = M_PI * (1.1 + 0.8 * k / 6), a1 = M_PI * (1.1 + 0.8 * (k + 1) / 6);
+        c.capsule({ex + std::cos(a0) * R * 0.13, ey + R * 0.06 + std::sin(a0) * R * 0.08},
+                  {ex + std::cos(a1) * R * 0.13, ey + R * 0.06 + std::sin(a1) * R * 0.08}, std::max(3.0, R * 0.04),
+                  kInk);
+      }
+    } else {
+      c.ellipse(ex, ey, R * 0.12, R * 0.14, kInk);
+      c.ellipse(ex + R * 0.04, ey - R * 0.05, R * 0.04, R * 0.04, kWhite);
+    }
+    c.softDisc(hx + s * R * 0.66, hy - R * 0.2, R * 0.12, Rgba{255, 120, 140, 120});
+  }
+  label(hy + R * 0.8, R, textSize(0.06));
+}
+
 }  // namespace
 
 Rgba puppyColour(int puppy) {
@@ -752,7 +787,7 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
   std::string colour = opt(entry.options, "colour");
   bool coloured = !colour.empty();
   if (coloured) base = parseHex(colour);
-  bool puppyArt = entry.recipe == "puppy" || entry.recipe == "eyes" || entry.recipe == "overlay";
+  bool puppyArt = entry.recipe == "puppy" || entry.recipe == "eyes" || entry.recipe == "overlay" || entry.recipe == "face";
   if (e.puppy > 0 || puppyArt) {
     base = puppyColour(e.puppy);
     coloured = true;
@@ -767,7 +802,7 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
       {"bar", [&] { p.bar(false); }},     {"barfill", [&] { p.bar(true); }}, {"clock", [&] { p.clock(); }},
       {"needle", [&] { p.needle(); }},    {"ring", [&] { p.ring(); }},       {"arrow", [&] { p.arrow(); }},
       {"hand", [&] { p.hand(); }},        {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},
-      {"overlay", [&] { p.overlay(); }},  {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
+      {"overlay", [&] { p.overlay(); }},  {"face", [&] { p.face(); }},       {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
       {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},       {"shape", [&] { p.figure(); }},
   };
   recipes.at(entry.recipe)();

@@ -5,6 +5,8 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/grooming/Puppy_Bath_View.h"
+#include "game/activities/grooming/Teeth_Cleaning_View.h"
 #include "game/activities/home/Dressup_View.h"
 #include "game/activities/home/New_Dressup_View.h"
 #include "game/activities/grooming/Dream_View.h"
@@ -32,10 +34,10 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {1, "Rescue_View", &Rescue_View::createScene, false},
     {2, "Home_Making", &Home_Making::createScene, false},
     {3, "Dressup_View", &Dressup_View::createScene, false},
-    {4, "Teeth_Cleaning_View", &placeholder<4>, true},
+    {4, "Teeth_Cleaning_View", &Teeth_Cleaning_View::createScene, false},
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
     {6, "PuppyEating_View", &placeholder<6>, true},
-    {7, "Puppy_Bath_View", &placeholder<7>, true},
+    {7, "Puppy_Bath_View", &Puppy_Bath_View::createScene, false},
     {8, "Sleeping_View", &placeholder<8>, true},
     {9, "Dream_View", &Dream_View::createScene, false},
     {10, "PlayGround", &placeholder<10>, true},

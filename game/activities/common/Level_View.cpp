@@ -304,7 +304,11 @@ void Level_View::Pick_In_Place(const std::string& image, Vec2 at) {
 }
 
 bool Level_View::Tool_Hit(const Sprite* tool, bool mustBeVisible, bool mustBeFresh) const {
-    return tool && tool->getBoundingBox().containsPoint(Touch_Pos) && (!mustBeVisible || tool->isVisible()) &&
+    if (!tool) return false;
+    // A tool riding on a plate or panel is tested in its parent's space.
+    const Node* parent = tool->getParent();
+    const Vec2 at = parent && parent != this ? parent->convertToNodeSpace(convertToWorldSpace(Touch_Pos)) : Touch_Pos;
+    return tool->getBoundingBox().containsPoint(at) && (!mustBeVisible || tool->isVisible()) &&
            (!mustBeFresh || tool->getTag() == -1);
 }
 
@@ -509,6 +513,10 @@ Sprite* Level_View::Add_Sprite(Node* parent, const std::string& image, Vec2 at, 
     s->setScale(scale);
     parent->addChild(s, z);
     return s;
+}
+
+void Level_View::Load_Images(const std::vector<std::string>& images) {
+    for (const std::string& image : images) TextureCache::instance().load(image);
 }
 
 ParticleSystem* Level_View::Add_Particles(Node* parent, const std::string& file, Vec2 at, int z, float scale,

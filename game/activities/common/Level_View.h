@@ -281,6 +281,9 @@ public:
     // A sprite of `image` added to `parent` at `at`, scale and z as given.
     static snug::Sprite* Add_Sprite(snug::Node* parent, const std::string& image, snug::Vec2 at,
                                     float scale = 1.0f, int z = 0);
+    // Reads the images a scene swaps in later (frames, re-textures) into the texture cache while
+    // it is built, so that no frame of the scene waits for a file.
+    static void Load_Images(const std::vector<std::string>& images);
     // A particle system from `file` added to `parent` and stopped (null when the file is unreadable);
     // `grouped` particles move with their emitter once emitted.
     static snug::ParticleSystem* Add_Particles(snug::Node* parent, const std::string& file, snug::Vec2 at,
@@ -355,7 +358,8 @@ protected:
     // Carry_Sprite shows `image` at `at`: rotation 0, opacity 255, scale Item_Scale, anchor
     // (0.5, 0), not mirrored.
     void Set_Up_Carry(const std::string& image, snug::Vec2 at);
-    // Whether the touch lies in the tool's box and, as asked, the tool is visible and untouched.
+    // Whether the touch lies in the tool's box (in its parent's space) and, as asked, the tool is
+    // visible and untouched.
     bool Tool_Hit(const snug::Sprite* tool, bool mustBeVisible = true, bool mustBeFresh = true) const;
     // The bounding box of Carry_Sprite in the layer.
     snug::Rect Carried_Box() const;
