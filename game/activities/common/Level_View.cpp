@@ -91,7 +91,8 @@ bool Level_View::init() {
 
     Hand = createNode<Hand_Indication>();
     if (Hand) addChild(Hand, config_.handZ);
-    STN = Activity_Panel(this, config_.panelZ, config_.loadingHigh);
+    STN = Activity_Panel_Only(this, config_.panelZ);
+    Loading_Prologue();
 
     if (config_.cooldownSeconds > 0) {
         Cooldown_Node = Node::create();
@@ -107,14 +108,20 @@ bool Level_View::init() {
 
     Activity_Fit(this, STN);
 
-    scheduleUpdate();
+    if (config_.perFrame) scheduleUpdate();
     After(config_.preloadDelay, Key_Preload_Sound, &Level_View::Preload_Sound);
+    if (!config_.startTimers) {
+        Used_Long_Delays = Progress_Done_VAL;
+        return true;
+    }
     Used_Long_Delays = Activity_Long_Start();
     After(Used_Long_Delays ? config_.enterLong : config_.enterShort, Key_Enter_Effect, &Level_View::Enter_Effect);
     After(Used_Long_Delays ? config_.firstStepLong : config_.firstStepShort, Key_Tool_Entry_Exit,
           &Level_View::Tool_Entry_Exit);
     return true;
 }
+
+void Level_View::Loading_Prologue() { Activity_Prologue(STN, config_.loadingHigh); }
 
 void Level_View::Hold_Scene_Images() {
     for (const std::string& name : Scene_Images()) {

@@ -111,6 +111,10 @@ struct Level_Config {
     int praiseZ = 2;                  // z of the Tool_Done_Particle burst
     float cooldownSeconds = 0.0f;     // > 0: Cooldown_Node limits the praise voice
     Tool_Change toolChange;
+    // false: neither Enter_Effect nor the first Tool_Entry_Exit is scheduled, and the long-delay
+    // flag is left as the prologue set it (puzzles that start at once).
+    bool startTimers = true;
+    bool perFrame = true;             // the per-frame update is scheduled
 };
 
 // ---- The per-step tool table ------------------------------------------------------------------
@@ -313,6 +317,9 @@ protected:
     explicit Level_View(const Level_Config& config);
 
     // ---- Hooks for the scene ------------------------------------------------------------------
+    // The loading overlay once the panel is built: by default the first activity of a run takes
+    // the long start delays and any later one asks for the overlay with Config().loadingHigh.
+    virtual void Loading_Prologue();
     // Background, tools, targets, panels and the puppy (steps 6 and 7 of the build).
     virtual void Build_Nodes() = 0;
     // Nodes built after Carry_Sprite (labels and particles riding on it, effects).
