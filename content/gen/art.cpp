@@ -44,7 +44,7 @@ const std::map<std::string, Tone>& tones() {
       {"needle", {0, 0.0, 0.2}},   {"ring", {30, 0.8, 0.6}},     {"arrow", {0, 0.8, 0.58}},
       {"hand", {30, 0.5, 0.84}},   {"puppy", {0, 0, 0}},         {"eyes", {0, 0, 0}},
       {"overlay", {0, 0, 0}},      {"face", {0, 0, 0}},          {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
-      {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},
+      {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},     {"shape", {0, 0.5, 0.6}},
   };
   return t;
 }
@@ -375,6 +375,18 @@ struct Painter {
     c.fill(Rgba{0, 0, 0, uint8_t(std::clamp(a, 0, 255))});
   }
   void disc() { c.softDisc(w / 2, h / 2, m / 2, kWhite); }
+  // A filled, outlined figure through points=X,Y;X,Y;... (pixels from the top-left, in order).
+  void figure() {
+    std::vector<Pt> pts;
+    std::stringstream ss(opt(entry.options, "points"));
+    for (std::string pair; std::getline(ss, pair, ';');) {
+      size_t comma = pair.find(',');
+      if (comma == std::string::npos) throw std::runtime_error(entry.where + ": a point needs X,Y: '" + pair + "'");
+      pts.push_back({std::atof(pair.substr(0, comma).c_str()), std::atof(pair.substr(comma + 1).c_str())});
+    }
+    if (pts.size() < 3) throw std::runtime_error(entry.where + ": shape needs three points or more");
+    c.polygon(pts, base, std::max(3.0, m * 0.012), darker(base, 0.55));
+  }
   void puppy(bool eyesOnly);
   void face();
   void overlay() {
@@ -746,6 +758,27 @@ bool toolWorkingEnd(const ImageEntry& entry, double r[4]) {
 }
 
 Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
+  // window=X,Y,W,H: the picture is drawn at W x H and this image is its part at (X, Y), so that
+  // the pieces of one picture line up exactly.
+  double win[4];
+  if (optNumbers(entry.options, "window", win, 4)) {
+    ImageEntry whole = entry;
+    whole.width = int(win[2]);
+    whole.height = int(win[3]);
+    whole.options.erase("window");
+    Canvas full = drawImage(whole, e, ctx);
+    Canvas part(entry.width, entry.height);
+    const int ox = int(win[0]), oy = int(win[1]);
+    for (int y = 0; y < entry.height; ++y) {
+      for (int x = 0; x < entry.width; ++x) {
+        const int sx = ox + x, sy = oy + y;
+        if (sx < 0 || sy < 0 || sx >= full.width() || sy >= full.height()) continue;
+        const uint8_t* px = &full.pixels()[(size_t(sy) * full.width() + sx) * 4];
+        part.blend(x, y, Rgba{px[0], px[1], px[2], px[3]}, 1);
+      }
+    }
+    return part;
+  }
   Canvas c(entry.width, entry.height);
   auto it = tones().find(entry.recipe);
   if (it == tones().end()) throw std::runtime_error(entry.where + ": unknown recipe '" + entry.recipe + "'");
@@ -770,7 +803,7 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
       {"needle", [&] { p.needle(); }},    {"ring", [&] { p.ring(); }},       {"arrow", [&] { p.arrow(); }},
       {"hand", [&] { p.hand(); }},        {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},
       {"overlay", [&] { p.overlay(); }},  {"face", [&] { p.face(); }},       {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
-      {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},
+      {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},       {"shape", [&] { p.figure(); }},
   };
   recipes.at(entry.recipe)();
   return c;

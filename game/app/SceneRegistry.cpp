@@ -5,12 +5,14 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/grooming/Dream_View.h"
 #include "game/activities/grooming/Puppy_Bath_View.h"
+#include "game/activities/grooming/Sleeping_View.h"
 #include "game/activities/grooming/Teeth_Cleaning_View.h"
 #include "game/activities/home/Dressup_View.h"
+#include "game/activities/home/Home_Making.h"
 #include "game/activities/home/New_Dressup_View.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
-#include "game/activities/home/Home_Making.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/colouring/page/ColorPage_View.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
@@ -38,8 +40,8 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
     {6, "PuppyEating_View", &placeholder<6>, true},
     {7, "Puppy_Bath_View", &Puppy_Bath_View::createScene, false},
-    {8, "Sleeping_View", &placeholder<8>, true},
-    {9, "Dream_View", &placeholder<9>, true},
+    {8, "Sleeping_View", &Sleeping_View::createScene, false},
+    {9, "Dream_View", &Dream_View::createScene, false},
     {10, "PlayGround", &placeholder<10>, true},
     {11, "Picnic_View", &placeholder<11>, true},
     {12, "ColorPage_View", &ColorPage_View::createScene, false},

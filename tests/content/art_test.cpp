@@ -2,6 +2,7 @@
 // no asset name on any image unless the debug labels are asked for, opaque backgrounds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include "content/gen/art.h"
@@ -112,6 +113,39 @@ TEST(ContentArt, BackgroundsAreFullyOpaque) {
     }
   }
   EXPECT_GT(checked, 3u);
+}
+
+// An image cut with window= from a picture is, pixel for pixel, that part of the whole picture
+// drawn by the row with the same recipe and options at the window's size (the sliding puzzle's
+// pieces line up with its full picture).
+TEST(ContentArt, WindowCutsMatchTheirWholePicture) {
+  size_t checked = 0;
+  for (const auto& img : manifest().images) {
+    auto win = img.options.find("window");
+    if (win == img.options.end()) continue;
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(win->second.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h), 4) << img.where;
+    Options rest = img.options;
+    rest.erase("window");
+    const ImageEntry* whole = nullptr;
+    for (const auto& other : manifest().images) {
+      if (other.recipe == img.recipe && other.options == rest && other.width == w && other.height == h) whole = &other;
+    }
+    if (!whole) continue;
+    const Pixels part = decodePng(asset(imagePath(img, expand(img.pattern).front())));
+    const Pixels full = decodePng(asset(imagePath(*whole, expand(whole->pattern).front())));
+    ASSERT_EQ(full.width, w) << whole->where;
+    size_t differ = 0;
+    for (int py = 0; py < part.height; ++py) {
+      for (int px = 0; px < part.width; ++px) {
+        const size_t a = (size_t(py) * part.width + px) * 4, b = (size_t(py + y) * full.width + px + x) * 4;
+        for (int k = 0; k < 4; ++k) differ += part.rgba[a + k] != full.rgba[b + k];
+      }
+    }
+    EXPECT_EQ(differ, 0u) << img.where;
+    ++checked;
+  }
+  EXPECT_GE(checked, 36u);
 }
 
 // Activity rows name things by kind=: every thing the generator knows is listed for them.

@@ -9,15 +9,24 @@
 using namespace snug;
 
 Setting_Panel* Activity_Panel(Node* layer, int z, bool loadingHigh) {
+    Setting_Panel* panel = Activity_Panel_Only(layer, z);
+    Activity_Prologue(panel, loadingHigh);
+    return panel;
+}
+
+Setting_Panel* Activity_Panel_Only(Node* layer, int z) {
     Setting_Panel* panel = Setting_Panel::create();
     if (panel) layer->addChild(panel, z);
+    return panel;
+}
+
+void Activity_Prologue(Setting_Panel* panel, bool loadingHigh) {
     if (FIRST_SESSION) {
         FIRST_SESSION = false;
         Progress_Done_VAL = true;
     } else if (panel) {
         panel->Loading_AD_Screen_Show(loadingHigh);
     }
-    return panel;
 }
 
 void Activity_Fit(Node* layer, Setting_Panel* panel) {

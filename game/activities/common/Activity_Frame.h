@@ -15,6 +15,10 @@ class Setting_Panel;
 // delays (Progress_Done_VAL); any later one asks the panel for the loading overlay. Null (and no
 // overlay) when the panel cannot be built.
 Setting_Panel* Activity_Panel(snug::Node* layer, int z, bool loadingHigh);
+// The two halves of Activity_Panel, for scenes whose overlay rule differs: the panel alone, and
+// the first-activity rule or the overlay (`panel` may be null: then no overlay).
+Setting_Panel* Activity_Panel_Only(snug::Node* layer, int z);
+void Activity_Prologue(Setting_Panel* panel, bool loadingHigh);
 
 // Scales the layer by the fit values about its centre and the panel back by their inverse.
 void Activity_Fit(snug::Node* layer, Setting_Panel* panel);

@@ -91,7 +91,8 @@ bool Level_View::init() {
 
     Hand = createNode<Hand_Indication>();
     if (Hand) addChild(Hand, config_.handZ);
-    STN = Activity_Panel(this, config_.panelZ, config_.loadingHigh);
+    STN = Activity_Panel_Only(this, config_.panelZ);
+    Loading_Prologue();
 
     if (config_.cooldownSeconds > 0) {
         Cooldown_Node = Node::create();
@@ -107,14 +108,20 @@ bool Level_View::init() {
 
     Activity_Fit(this, STN);
 
-    scheduleUpdate();
+    if (config_.perFrame) scheduleUpdate();
     After(config_.preloadDelay, Key_Preload_Sound, &Level_View::Preload_Sound);
+    if (!config_.startTimers) {
+        Used_Long_Delays = Progress_Done_VAL;
+        return true;
+    }
     Used_Long_Delays = Activity_Long_Start();
     After(Used_Long_Delays ? config_.enterLong : config_.enterShort, Key_Enter_Effect, &Level_View::Enter_Effect);
     After(Used_Long_Delays ? config_.firstStepLong : config_.firstStepShort, Key_Tool_Entry_Exit,
           &Level_View::Tool_Entry_Exit);
     return true;
 }
+
+void Level_View::Loading_Prologue() { Activity_Prologue(STN, config_.loadingHigh); }
 
 void Level_View::Hold_Scene_Images() {
     for (const std::string& name : Scene_Images()) {
@@ -438,15 +445,16 @@ void Level_View::Change_Tools(Sprite* done, Sprite* next, const Tool_Change& c) 
         s.by = Off_Screen(s.by);
         return s;
     };
+    auto tool = [&](Slide s) { return c.toolsGrow ? away(s) : s; };
     auto bare = [&](Slide s) {
         s.sound = s.show = s.hide = false;
-        return away(s);
+        return tool(s);
     };
     Slide_Node(Carry_Sprite, away(c.carry));
     if (c.panel) Slide_Node(Side_Panel, bare(c.out));
-    Slide_Node(done, away(c.out));
+    Slide_Node(done, tool(c.out));
     if (c.panel) Slide_Node(Side_Panel, bare(c.in));
-    Slide_Node(next, away(c.in));
+    Slide_Node(next, tool(c.in));
     After(c.reArm, Key_Tool_Indication, &Level_View::Tool_Indication);
 }
 
@@ -522,6 +530,10 @@ ParticleSystem* Level_View::Add_Particles(Node* parent, const std::string& file,
     parent->addChild(p, z);
     p->stopSystem();
     return p;
+}
+
+void Level_View::Emit_Unless_Active(ParticleSystem* p) {
+    if (p && !p->isActive()) p->resetSystem();
 }
 
 // ---- Touches -----------------------------------------------------------------------------------

@@ -77,6 +77,9 @@ struct Tool_Change {
     Slide in{2.0f, {-500, 0}, 0.7f, Ease::Back_Out, true, true, false};   // the next tool
     bool panel = true;  // Side_Panel rides along with `out` and `in` (no sound, show or hide)
     float reArm = 3.0f; // Tool_Indication after this long
+    // The done and next tools' distances grow by the edge gap (Off_Screen). False for a scene whose
+    // tools are parked the gap further out already, so that they always travel the stated distance.
+    bool toolsGrow = true;
 
     // The same change with every horizontal distance turned round (a scene whose panel is on the
     // other side at some steps).
@@ -108,6 +111,10 @@ struct Level_Config {
     int praiseZ = 2;                  // z of the Tool_Done_Particle burst
     float cooldownSeconds = 0.0f;     // > 0: Cooldown_Node limits the praise voice
     Tool_Change toolChange;
+    // false: neither Enter_Effect nor the first Tool_Entry_Exit is scheduled, and the long-delay
+    // flag is left as the prologue set it (puzzles that start at once).
+    bool startTimers = true;
+    bool perFrame = true;             // the per-frame update is scheduled
 };
 
 // ---- The per-step tool table ------------------------------------------------------------------
@@ -284,6 +291,8 @@ public:
     // `grouped` particles move with their emitter once emitted.
     static snug::ParticleSystem* Add_Particles(snug::Node* parent, const std::string& file, snug::Vec2 at,
                                                int z = 0, float scale = 1.0f, bool grouped = false);
+    // Emits again unless it already does (null is skipped).
+    static void Emit_Unless_Active(snug::ParticleSystem* p);
     // The first non-null item of `items` for which test(item) holds, or null (1-based arrays
     // leave element 0 null and are walked as they are).
     template <class Items, class Test>
@@ -308,6 +317,9 @@ protected:
     explicit Level_View(const Level_Config& config);
 
     // ---- Hooks for the scene ------------------------------------------------------------------
+    // The loading overlay once the panel is built: by default the first activity of a run takes
+    // the long start delays and any later one asks for the overlay with Config().loadingHigh.
+    virtual void Loading_Prologue();
     // Background, tools, targets, panels and the puppy (steps 6 and 7 of the build).
     virtual void Build_Nodes() = 0;
     // Nodes built after Carry_Sprite (labels and particles riding on it, effects).

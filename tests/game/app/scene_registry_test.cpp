@@ -5,6 +5,8 @@
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/LevelScreen.h"
 #include "game/app/AppDelegate.h"
+#include "game/shell/Launch.h"
+#include "game/shell/PuppySkeleton.h"
 #include "game/shell/Scene_Catalogue.h"
 
 namespace {
@@ -26,6 +28,9 @@ TEST_F(SceneRegistryTest, EveryLevelNumberHasOneRowAndOthersNone) {
 }
 
 TEST_F(SceneRegistryTest, EachRowBuildsTheSceneItNames) {
+    // As the launch and the loading screen do: the dream needs its puppy.
+    Set_Launch_Globals();
+    Load_Puppy_Skeletons();
     for (const auto& entry : All_Scene_Entries()) {
         SCOPED_TRACE(entry.level);
         snug::Scene* scene = Create_Scene_For_Level(entry.level);

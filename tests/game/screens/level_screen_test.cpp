@@ -7,6 +7,8 @@
 #include "game/colouring/ColorPage_Order.h"
 #include "game/screens/LevelScreen.h"
 #include "game/shell/FIR_CONFIG.h"
+#include "game/shell/Launch.h"
+#include "game/shell/PuppySkeleton.h"
 #include "game/shell/Scene_Catalogue.h"
 
 namespace {
@@ -92,6 +94,9 @@ TEST_F(LevelScreenTest, SlotRowsFollowTheTopGap) {
 }
 
 TEST_F(LevelScreenTest, EachThumbnailOpensItsScene) {
+    // As the launch and the loading screen do: the dream needs its puppy.
+    Set_Launch_Globals();
+    Load_Puppy_Skeletons();
     remoteOrder("1,2,3,4,5,6,7,8,9,10,11,12", kTwelveTrue);
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
