@@ -19,6 +19,7 @@
 #include "game/colouring/ColorPage_Data.h"
 #include "game/colouring/ColorPage_Geometry.h"
 #include "game/colouring/ColorPage_Thumb.h"
+#include "largest_thumb.h"
 
 namespace {
 
@@ -49,21 +50,6 @@ BENCHMARK(BM_EveryPageBuild)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The page whose thumbnail has the most pixels.
-int largestThumbPage() {
-    int best = 1;
-    long most = 0;
-    for (int p = 1; p <= 49; ++p) {
-        ColorPage_Geometry g;
-        g.BuildPictureGeometry(p, 600, 600);
-        const CP_Thumb_Size s = CP_Thumb_Size_Of(g);
-        if (long(s.width) * s.height > most) {
-            most = long(s.width) * s.height;
-            best = p;
-        }
-    }
-    return best;
-}
 
 void BM_ThumbnailSave(benchmark::State& state) {
     snug::setLogSink([](std::string_view) {});

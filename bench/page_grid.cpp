@@ -22,6 +22,7 @@
 #include "game/colouring/ColorPage_Thumb.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
 #include "game/shell/GameState.h"
+#include "largest_thumb.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ struct Grid_Fixture {
         engine.director()->setRenderer(&backend);
         engine.runScene(snug::Scene::create());
         // The largest thumbnail, saved once and copied to every page's name.
-        int page = 1;
-        long most = 0;
-        for (int p = 1; p <= 49; ++p) {
-            ColorPage_Geometry g;
-            g.BuildPictureGeometry(p, 600, 600);
-            const CP_Thumb_Size s = CP_Thumb_Size_Of(g);
-            if (long(s.width) * s.height > most) most = long(s.width) * s.height, page = p;
-        }
+        const int page = largestThumbPage();
         ColorPage_Geometry g;
         g.BuildPictureGeometry(page, 600, 600);
         std::vector<CP_Thumb_Region> regions(g.Parts.size());
