@@ -586,3 +586,34 @@ void Level_View::onTouchesCancelled(Touch* touch, Event*) {
     Touch_Pos = Layer_Point(touch);
     End_Carry();
 }
+
+// ---- Kit: the dustbin ---------------------------------------------------------------------------
+
+void Level_View::Throw_Into_Bin(const Bin_Throw& t) {
+    Carry_Sprite->runAction(Sequence::create(
+        Spawn::create(RotateTo::create(t.hopSeconds, 0), JumpTo::create(t.hopSeconds, t.jumpTo, 0, 1), nullptr),
+        Hide::create(), nullptr));
+    // The puff rises over the bin where it stands now: its bob comes after the piece has landed.
+    const Vec2 puff = t.bin->getPosition() + Vec2(0, 60);
+    t.copy->runAction(Sequence::create(
+        DelayTime::create(t.hopSeconds), Show::create(), Sound_Call("Trash_Object.mp3"),
+        Spawn::create(RotateBy::create(0.3f, 360), MoveTo::create(0.3f, t.dropAt), nullptr),
+        CallFunc::create([this, puff] { Particle_Use(this, "HM_Dustbin_Particle.plist", 0, puff, 2, 4); }), nullptr));
+    t.bin->runAction(Sequence::create(DelayTime::create(t.bobDelay), MoveBy::create(0.1f, Vec2(0, -10)),
+                                      MoveBy::create(0.1f, Vec2(0, 10)), nullptr));
+}
+
+void Level_View::Empty_Carried_Pan(Vec2 from, const char* emptyImage, FiniteTimeAction* leave) {
+    const std::string empty = emptyImage;
+    Carry_Sprite->setPosition(from);
+    Carry_Sprite->runAction(Sequence::create(
+        RotateTo::create(0.2f, -20), CallFunc::create([this, empty] {
+            AudioPlayer::shared().playEffect("Tool_Exit.mp3");
+            Carry_Sprite->setTexture(empty);
+        }),
+        RotateTo::create(0.2f, 0), CallFunc::create([this] {
+            Appriciation();
+            Particle(this, Vec2(130, 230), 0.1f, false, 15);
+        }),
+        leave, nullptr));
+}

@@ -313,6 +313,23 @@ public:
     // A call that plays an effect.
     static snug::FiniteTimeAction* Sound_Call(const std::string& file);
 
+    // ---- Kit: the dustbin ---------------------------------------------------------------------
+    // How a carried piece of trash goes into a bin (seconds; layer positions).
+    struct Bin_Throw {
+        snug::Sprite* copy = nullptr;  // the piece's hidden twin inside the bin, shown as it falls
+        snug::Node* bin = nullptr;     // the bin's back, which bobs as the piece lands
+        snug::Vec2 jumpTo;             // where the carried sprite hops before it hides
+        snug::Vec2 dropAt;             // where the twin lands inside the bin
+        float hopSeconds = 0.1f;       // the hop, and the twin's wait before it shows
+        float bobDelay = 0.45f;        // from the throw to the bin's bob
+    };
+    // The carried sprite hops to the bin and hides; the twin spins in with "Trash_Object.mp3"
+    // and a puff of "HM_Dustbin_Particle.plist" over the bin; the bin bobs.
+    void Throw_Into_Bin(const Bin_Throw& t);
+    // The carried pan, put at `from`, tips over the bin, shows `emptyImage` with "Tool_Exit.mp3",
+    // tips back with praise and a burst at (130, 230), then runs `leave`.
+    void Empty_Carried_Pan(snug::Vec2 from, const char* emptyImage, snug::FiniteTimeAction* leave);
+
 protected:
     explicit Level_View(const Level_Config& config);
 

@@ -80,18 +80,8 @@ void Sleeping_View::Dustbin_Action() {
         return;
     }
     copy->setTag(1);
-    Carry_Sprite->runAction(Sequence::create(
-        Spawn::create(RotateTo::create(0.1f, 0), JumpTo::create(0.1f, kValues.trashJump, 0, 1), nullptr),
-        Hide::create(), nullptr));
-    copy->runAction(Sequence::create(
-        DelayTime::create(0.1f), Show::create(), Sound_Call("Trash_Object.mp3"),
-        Spawn::create(RotateBy::create(0.3f, 360), MoveTo::create(0.3f, kValues.binDrop), nullptr),
-        CallFunc::create([this] {
-            Particle_Use(this, "HM_Dustbin_Particle.plist", 0, Bin_Back->getPosition() + Vec2(0, 60), 2, 4);
-        }),
-        nullptr));
-    Bin_Back->runAction(Sequence::create(DelayTime::create(0.45f), MoveBy::create(0.1f, Vec2(0, -10)),
-                                         MoveBy::create(0.1f, Vec2(0, 10)), nullptr));
+    Throw_Into_Bin({.copy = copy, .bin = Bin_Back, .jumpTo = kValues.trashJump, .dropAt = kValues.binDrop,
+                    .hopSeconds = 0.1f, .bobDelay = 0.45f});
     Reset_Began();
     if (++Trash_CNT == 8) {
         Appriciation();
@@ -147,17 +137,7 @@ void Sleeping_View::Leaf_Put_Dustbin() {
     if (!Carried_Box().intersectsRect(kValues.panBin)) return;  // the base flies it back
     Touch_Disable();
     Reset_Began();
-    Carry_Sprite->setPosition(kValues.emptyingFrom);
-    Carry_Sprite->runAction(Sequence::create(
-        RotateTo::create(0.2f, -20), CallFunc::create([this] {
-            AudioPlayer::shared().playEffect("Tool_Exit.mp3");
-            Carry_Sprite->setTexture("HM_LeafPan.png");
-        }),
-        RotateTo::create(0.2f, 0), CallFunc::create([this] {
-            Appriciation();
-            Particle(this, Vec2(130, 230), 0.1f, false, 15);
-        }),
-        Move_By(1, {Off_Screen(-640.0f), 0}, Ease::Back_In), nullptr));
+    Empty_Carried_Pan(kValues.emptyingFrom, "HM_LeafPan.png", Move_By(1, {Off_Screen(-640.0f), 0}, Ease::Back_In));
     Next_Step(1.5f);
 }
 

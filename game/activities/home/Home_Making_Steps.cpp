@@ -98,16 +98,8 @@ void Home_Making::Dustbin_Action() {
         return;
     }
     in_bin->setTag(1);
-    Carry_Sprite->runAction(Sequence::create(
-        Spawn::create(RotateTo::create(0.09f, 0), JumpTo::create(0.09f, Vec2(135, 282), 0, 1), nullptr),
-        Hide::create(), nullptr));
-    const Vec2 puff = Trash_Back->getPosition() + Vec2(0, 60);
-    in_bin->runAction(Sequence::create(
-        DelayTime::create(0.09f), Show::create(), Sound_Call("Trash_Object.mp3"),
-        Spawn::create(RotateBy::create(0.3f, 360), MoveTo::create(0.3f, Vec2(195, 315)), nullptr),
-        CallFunc::create([this, puff] { Particle_Use(this, "HM_Dustbin_Particle.plist", 0, puff, 2, 4); }), nullptr));
-    Trash_Back->runAction(Sequence::create(DelayTime::create(0.43f), MoveBy::create(0.1f, Vec2(0, -10)),
-                                           MoveBy::create(0.1f, Vec2(0, 10)), nullptr));
+    Throw_Into_Bin({.copy = in_bin, .bin = Trash_Back, .jumpTo = Vec2(135, 282), .dropAt = Vec2(195, 315),
+                    .hopSeconds = 0.09f, .bobDelay = 0.43f});
     Reset_Began();
     if (++Trash_Count == 8) {
         Appriciation();
@@ -169,17 +161,7 @@ void Home_Making::Leaf_Put_Dustbin() {
     Touch_Disable();
     Reset_Began();
     // The pan tips over the bin, empties and slides away; the pan on the ground stays hidden.
-    Carry_Sprite->setPosition(227, 369);
-    Carry_Sprite->runAction(Sequence::create(
-        RotateTo::create(0.2f, -20), CallFunc::create([this] {
-            AudioPlayer::shared().playEffect("Tool_Exit.mp3");
-            Carry_Sprite->setTexture("HM_LeafPan.png");
-        }),
-        RotateTo::create(0.2f, 0), CallFunc::create([this] {
-            Appriciation();
-            Particle(this, Vec2(130, 230), 0.1f, false, 15);
-        }),
-        MoveBy::create(1, Vec2(-1200, 0)), nullptr));
+    Empty_Carried_Pan(Vec2(227, 369), "HM_LeafPan.png", MoveBy::create(1, Vec2(-1200, 0)));
     Next_Step(1.5f);
 }
 
