@@ -230,6 +230,45 @@ size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
 
 double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
+void Backend::prepareFirstFrame(double maxSeconds) {
+    if (!gpu_) return;
+    // The worker threads decode meanwhile.
+    drawEveryKindOnce();
+    decode::waitIdle(maxSeconds);
+    gpu_->uploadAllReady();
+}
+
+void Backend::drawEveryKindOnce() {
+    // A software driver compiles the code for each combination of blend, texture sampling, clip
+    // and surface when it is first drawn, milliseconds each: one small triangle of each now.
+    TexturePtr translucent(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128)));
+    TexturePtr sharp(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128)));
+    sharp->setSmooth(false);
+    TexturePtr opaque(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 255)));
+    TexturePtr target(Texture::createTarget(8, 8));
+    const Texture* textures[] = {nullptr, translucent.get(), sharp.get(), opaque.get(), target.get()};
+    const BlendFunc blends[] = {BlendFunc::NORMAL, BlendFunc::ADDITIVE, BlendFunc::REPLACE};
+    const Rect clip(0, 0, 4, 4);
+    auto drawAll = [&] {
+        for (const Texture* texture : textures)
+            for (const BlendFunc& blend : blends)
+                for (const uint8_t alpha : {uint8_t(255), uint8_t(128)})
+                    for (const Rect* clipTo : {static_cast<const Rect*>(nullptr), &clip}) {
+                        const Color4B c(255, 255, 255, alpha);
+                        const DrawVertex tri[3] = {{0, 0, 0, 0, c}, {4, 0, 1, 0, c}, {0, 4, 0, 1, c}};
+                        gpu_->drawTriangles(tri, 3, texture, blend, clipTo);
+                    }
+    };
+    if (gpu_->beginTarget(target.get())) {
+        drawAll();
+        gpu_->endTarget();
+    }
+    gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
+    drawAll();
+    gpu_->clear(0, 0, 0, 1);
+    finish();
+}
+
 bool Backend::isSoftware() const { return gpu_ && gpu_->isSoftware(); }
 
 std::string Backend::rendererName() const {

@@ -132,9 +132,14 @@ public:
     size_t drawnTriangles() const { return drawnTriangles_; }
     // Seconds drawing has waited for images to be decoded since the last call (frames report).
     double takeImageWaitSeconds();
+    // Before the first frame, while nothing shows yet: have the driver build its drawing code for
+    // every kind of draw the game makes, then wait (at most `maxSeconds`) for the images being
+    // decoded and upload all of them. The first frame then costs what any other frame does.
+    void prepareFirstFrame(double maxSeconds);
 
 private:
     void drawList(const DrawList& list);
+    void drawEveryKindOnce();
     void syncFrameSize();
     Size fitSize() const;
     PixelBox screenBox() const;
