@@ -125,6 +125,8 @@ public:
     // Hooks from the core: a texture was freed; fonts were reset.
     void textureFreed(uint64_t id);
     void fontsReset();
+    // What the screen will show soon (a fading-in scene): its images are uploaded before others.
+    void showsSoon(const DrawList& list);
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
     // Triangles handed to the driver by the last frame drawn (those under an opaque full-screen

@@ -286,8 +286,8 @@ void Gpu::drawWith(const DrawVertex* vertices, int count, SDL_Texture* sdlTextur
     SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), count, nullptr, 0);
 }
 
-bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
-    if (blend != BlendFunc::NORMAL || (texture && texture == target_)) return false;
+bool Gpu::quadCoversSurface(const DrawVertex* q, BlendFunc blend) const {
+    if (blend != BlendFunc::NORMAL) return false;
     for (int i = 0; i < 6; ++i)
         if (q[i].color.a != 255) return false;
     // bl, br, tr, bl, tr, tl: two triangles over one rectangle when the corners are its four.
@@ -301,9 +301,32 @@ bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc b
     const float unitsW = scaleX_ > 0 ? float(box_.w) / scaleX_ : 0;  // drawing stays inside the box
     if (std::min(bl.x, tr.x) > 0 || std::max(bl.x, tr.x) < unitsW) return false;
     if (std::min(bl.y, tr.y) > 0 || std::max(bl.y, tr.y) < unitsH_) return false;
+    return true;
+}
+
+bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
+    if (texture && texture == target_) return false;
+    if (!quadCoversSurface(q, blend)) return false;
     if (!texture) return true;
     Upload* up = uploadFor(*texture);
     return up && !up->failed && up->opaque && !up->premultiplied;
+}
+
+bool Gpu::mayCoverSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
+    if (texture && !uploads_.count(texture->id())) return quadCoversSurface(q, blend);
+    return coversSurface(q, texture, blend);
+}
+
+void Gpu::putFirst(const std::vector<uint64_t>& ids) {
+    std::unordered_map<uint64_t, size_t> rank;
+    for (size_t i = 0; i < ids.size(); ++i) rank.emplace(ids[i], i);
+    auto rankOf = [&](uint64_t id) {
+        auto it = rank.find(id);
+        return it == rank.end() ? ids.size() : it->second;
+    };
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [&](const PendingUpload& a, const PendingUpload& b) { return rankOf(a.id) < rankOf(b.id); });
+    decode::putFirst(ids);
 }
 
 bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -447,15 +470,18 @@ bool Gpu::startNextUpload() {
 
 void Gpu::uploadAhead(double budgetSeconds) {
     // The budget is the main thread's own time; the wall clock only stops a frame that is held up.
+    // A strip starts only when one as costly as the last still fits (the first of a frame always).
     const double cpu0 = threadCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    auto spent = [&] {
-        return threadCpuSeconds() - cpu0 >= budgetSeconds ||
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() >= 4 * budgetSeconds;
-    };
-    while (!spent()) {
+    for (bool first = true;; first = false) {
+        const double cpu = threadCpuSeconds();
+        if (!first && (cpu - cpu0 + lastStripSeconds_ > budgetSeconds ||
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() >=
+                           4 * budgetSeconds))
+            return;
         if (pending_.empty() && !startNextUpload()) return;
         if (uploadStrip(pending_.front())) pending_.pop_front();
+        lastStripSeconds_ = threadCpuSeconds() - cpu;
     }
 }
 

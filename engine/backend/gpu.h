@@ -41,6 +41,12 @@ public:
     // Whether six vertices (a quad as the draw list lays it out) paint every pixel of the current
     // surface with opaque colour, so whatever was drawn before them cannot show.
     bool coversSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
+    bool quadCoversSurface(const DrawVertex* quad, BlendFunc blend) const;
+    // The same without making any upload: a texture not uploaded yet counts as covering when the
+    // quad does (for ordering uploads, never for drawing).
+    bool mayCoverSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
+    // Upload these textures' images before any others (decoded or still decoding), in this order.
+    void putFirst(const std::vector<uint64_t>& ids);
     // Read the current surface as RGBA8 with straight alpha, first row = top.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Back to the window after drawing into a target.
@@ -130,6 +136,7 @@ private:
     std::vector<uint64_t> freed_;
     std::deque<PendingUpload> pending_;
     double imageWait_ = 0;
+    double lastStripSeconds_ = 0;  // main-thread time the last strip uploaded ahead took
 };
 
 }  // namespace snug::backend

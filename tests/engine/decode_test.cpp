@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/button.h"
 #include "engine/decode.h"
@@ -149,6 +151,36 @@ TEST_F(DecodeTest, ABigImageStoredInStripsDrawsTheSamePixelsAsOneTexture) {
         EXPECT_EQ(differ, 0) << "largest difference " << maxDiff;
         EXPECT_TRUE(near(at(320, 568), {0, 0, 0, 255}, 255));  // something was drawn there
     }
+}
+
+TEST_F(DecodeTest, WhatAFadingInSceneShowsIsHandedOverBeforeWhatItOnlyHolds) {
+    // The backend is closed here, so nothing takes the ready images but the test.
+    engine_.director()->setRenderer(nullptr);
+    backend_.close();
+    decode::setDecoder(&backend::decodePngFile, true);
+    std::vector<Sprite*> held;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+        writeSolid(name, 8, 8);
+        held.push_back(place(scene_, name, 100, 100));
+    }
+    auto id = [&](int i) { return held[size_t(i)]->getTexture()->id(); };
+    ASSERT_TRUE(decode::waitIdle(10));
+    decode::putFirst({id(2), id(0)});
+    std::vector<uint64_t> order;
+    while (std::optional<decode::ReadyImage> ready = decode::takeNextReady()) order.push_back(ready->id);
+    EXPECT_EQ(order, (std::vector<uint64_t>{id(2), id(0), id(1), id(3)}));
+    // Wished for while still decoding: ahead of images that were ready before it.
+    writeSolid("e.png", 8, 8);
+    writeSolid("f.png", 8, 8);
+    Sprite* e = place(scene_, "e.png", 100, 100);
+    ASSERT_TRUE(decode::waitIdle(10));
+    Sprite* f = place(scene_, "f.png", 100, 100);
+    decode::putFirst({f->getTexture()->id()});
+    ASSERT_TRUE(decode::waitIdle(10));
+    ASSERT_TRUE(decode::takeNextReady().has_value());
+    EXPECT_FALSE(decode::isReady(f->getTexture()->id()));
+    EXPECT_TRUE(decode::isReady(e->getTexture()->id()));
+    decode::setDecoder(nullptr, false);
 }
 
 TEST_F(DecodeTest, AnImageStoredBelowItsSizeKeepsContentSizeHitAreaAndPicture) {
