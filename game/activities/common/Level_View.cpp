@@ -89,8 +89,10 @@ bool Level_View::init() {
     Step_CNT = config_.startStep;
     IS_Print = config_.isPrint;
 
-    Hand = createNode<Hand_Indication>();
-    if (Hand) addChild(Hand, config_.handZ);
+    if (config_.hasHand) {
+        Hand = createNode<Hand_Indication>();
+        if (Hand) addChild(Hand, config_.handZ);
+    }
     STN = Activity_Panel_Only(this, config_.panelZ);
     Loading_Prologue();
 

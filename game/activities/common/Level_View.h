@@ -94,6 +94,7 @@ struct Level_Config {
     bool isPrint = true;              // the panel reports the screen name
     bool loadingHigh = false;         // the argument of Loading_AD_Screen_Show
     int startStep = -1;
+    bool hasHand = true;              // false: no tutorial hand (a scene hinting with its own arrow)
     int handZ = 3;
     int panelZ = 3;
     int carryZ = 2;
