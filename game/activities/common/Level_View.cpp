@@ -571,7 +571,7 @@ void Level_View::onTouchesMoved(Touch* touch, Event*) {
 void Level_View::End_Carry() {
     if (!IS_Tool_Hold) return;
     Tool_End();
-    After(config_.missHintSeconds, Key_Tool_Indication, &Level_View::Tool_Indication);
+    if (config_.missHintSeconds >= 0) After(config_.missHintSeconds, Key_Tool_Indication, &Level_View::Tool_Indication);
 }
 
 void Level_View::onTouchesEnded(Touch* touch, Event*) {

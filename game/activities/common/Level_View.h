@@ -108,7 +108,7 @@ struct Level_Config {
     int progressZ = 5;
     bool progressSounds = true;       // "PanelIn.mp3" / "PanelOut.mp3" on the frame's toggle
     float flyBackMinimum = 0.13f;     // share of the window a fly-back lasts at least (× 0.7 s)
-    float missHintSeconds = 1.0f;     // Tool_Indication this long after a release that missed
+    float missHintSeconds = 1.0f;     // Tool_Indication this long after a release that missed; < 0 none
     bool flyBackRotates = true;       // the carried sprite turns back to the tool's rotation
     int praiseZ = 2;                  // z of the Tool_Done_Particle burst
     float cooldownSeconds = 0.0f;     // > 0: Cooldown_Node limits the praise voice

@@ -107,7 +107,9 @@ TEST_F(EggcustedViewTest, TheTwelveStepsPlayToThePopWithTheirTagsAndImages) {
     EXPECT_EQ(view->Step_CNT, V::Step_Salt);
 
     Carry_To(view->Salt_Shaker, {196, 500});
-    engine.advance(4.9);
+    engine.advance(1.0);
+    Shot("custard_salt");
+    engine.advance(3.9);
     EXPECT_EQ(view->Step_CNT, V::Step_Salt) << "the next tool comes 5 s after the drop";
     EXPECT_EQ(Played("shake_salt.mp3"), 5);
     engine.advance(0.7);
@@ -124,6 +126,7 @@ TEST_F(EggcustedViewTest, TheTwelveStepsPlayToThePopWithTheirTagsAndImages) {
     EXPECT_EQ(view->Stir_Count, 6);
     engine.advance(1.3);
     EXPECT_EQ(view->Step_CNT, V::Step_Open_Oven);
+    Shot("custard_stirred");
     EXPECT_EQ(view->Mix_Bowl->getPosition(), Vec2(468, 276));
     EXPECT_EQ(view->Oven->getPosition(), Vec2(249, 559));
 
@@ -147,6 +150,7 @@ TEST_F(EggcustedViewTest, TheTwelveStepsPlayToThePopWithTheirTagsAndImages) {
     Tap_Layer({429, 700});
     EXPECT_EQ(view->Oven_Switch->getTag(), 1);
     EXPECT_EQ(Image(view->Oven_Switch), "ECV_ovan_off.png");
+    Shot("custard_oven_on");
     EXPECT_TRUE(Looping("ovan_running.mp3"));
     engine.advance(1.3);
     ASSERT_NE(view->Oven_Timer, nullptr);
@@ -180,6 +184,7 @@ TEST_F(EggcustedViewTest, TheTwelveStepsPlayToThePopWithTheirTagsAndImages) {
     EXPECT_TRUE(Looping("Fan_sfx.mp3"));
     engine.advance(0.05);
     EXPECT_EQ(Image(view->Fan), "ECV_Fan_2.png");
+    Shot("custard_fan");
     engine.advance(3.2);
     EXPECT_EQ(view->Step_CNT, V::Step_Fan_Off);
 
