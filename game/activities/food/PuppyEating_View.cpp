@@ -8,6 +8,7 @@
 #include "engine/sprite.h"
 #include "game/activities/common/Puppy_Idle.h"
 #include "game/activities/food/Eggcusted_View.h"
+#include "game/activities/food/Feeding_Config.h"
 #include "game/activities/food/SandwichMaking_View.h"
 #include "game/activities/food/Soup_View.h"
 #include "game/panel/Effect_Helpers.h"
@@ -19,21 +20,12 @@ using namespace snug;
 
 namespace {
 
-Level_Config Feeding_Config() {
-    Level_Config c;
-    c.startStep = PuppyEating_View::Step_Plates_In;
+Level_Config Hub_Config() {
+    Level_Config c = Feeding_Config(PuppyEating_View::Step_Plates_In);
     c.hasHand = false;
-    c.handZ = 3;
-    c.panelZ = 3;
-    c.carryZ = 2;
-    c.hasProgress = true;  // built hidden, never shown: it only gates the picks
-    c.progressZ = 5;
-    c.missHintSeconds = 0.2f;
     // The done holder leaves to the left, the next one comes in from there.
-    c.toolChange.carry = {0.0f, {-1200, 0}, 0.5f, Ease::Back_In, true, false, false};
     c.toolChange.out = {0.2f, {-1000, 0}, 0.5f, Ease::Back_In, false, false, true};
     c.toolChange.in = {0.7f, {1000, 0}, 0.5f, Ease::Back_Out, true, true, false};
-    c.toolChange.panel = false;
     c.toolChange.reArm = 1.5f;
     return c;
 }
@@ -103,7 +95,7 @@ Scene* PuppyEating_View::createScene() {
     return scene;
 }
 
-PuppyEating_View::PuppyEating_View() : Level_View(Feeding_Config()) {}
+PuppyEating_View::PuppyEating_View() : Level_View(Hub_Config()) {}
 
 bool PuppyEating_View::init() {
     if (!skeletonData[Current_Puppy()]) {
@@ -345,19 +337,19 @@ void PuppyEating_View::Custard_Returned() {
 // ---- The puppy ---------------------------------------------------------------------------------
 
 void PuppyEating_View::PlayEat2_Animation() {
-    Cancel(Key_Random_Animation);
     AudioPlayer::shared().playEffect("Character_Eating.mp3");
-    Puppy_Skeleton->stopAllActions();
-    TrackEntry* entry = Puppy_Skeleton->setAnimation(0, "Eating", false);
-    After(entry ? static_cast<float>(entry->getAnimationEnd()) : 0.0f, Key_Random_Animation,
-          &PuppyEating_View::Random_Animation);
+    Play_Once("Eating");
 }
 
 void PuppyEating_View::PlayEat1_Animation() {
+    Loop_Sound_ID = AudioPlayer::shared().playEffect("Drink_SFX.mp3", true);
+    Play_Once("Drinking");
+}
+
+void PuppyEating_View::Play_Once(const char* animation) {
     Cancel(Key_Random_Animation);
     Puppy_Skeleton->stopAllActions();
-    Loop_Sound_ID = AudioPlayer::shared().playEffect("Drink_SFX.mp3", true);
-    TrackEntry* entry = Puppy_Skeleton->setAnimation(0, "Drinking", false);
+    TrackEntry* entry = Puppy_Skeleton->setAnimation(0, animation, false);
     After(entry ? static_cast<float>(entry->getAnimationEnd()) : 0.0f, Key_Random_Animation,
           &PuppyEating_View::Random_Animation);
 }

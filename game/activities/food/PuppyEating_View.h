@@ -90,4 +90,6 @@ private:
     // Bowl k comes to the puppy, which drinks it.
     void Bring_Bowl(int k);
     void Drink(int k);
+    // One animation on track 0, then the idle choosing again once it has played.
+    void Play_Once(const char* animation);
 };

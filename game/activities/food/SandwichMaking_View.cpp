@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "game/activities/food/Feeding_Config.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
@@ -13,21 +14,12 @@ using namespace snug;
 namespace {
 
 Level_Config Sandwich_Config() {
-    Level_Config c;
-    c.startStep = SandwichMaking_View::Step_Start;
+    Level_Config c = Feeding_Config(SandwichMaking_View::Step_Start);
     c.isPrint = false;
     c.loadingHigh = true;
-    c.handZ = 3;
-    c.panelZ = 3;
-    c.carryZ = 2;
-    c.hasProgress = true;  // built hidden, never shown: it only gates the picks
-    c.progressZ = 5;
-    c.missHintSeconds = 0.2f;
     // The done holder leaves to the right, the next comes in from there.
-    c.toolChange.carry = {0.0f, {-1200, 0}, 0.5f, Ease::Back_In, true, false, false};
     c.toolChange.out = {0.5f, {1000, 0}, 0.7f, Ease::Back_In, false, false, true};
     c.toolChange.in = {1.3f, {-1000, 0}, 0.7f, Ease::Back_Out, true, true, false};
-    c.toolChange.panel = false;
     c.toolChange.reArm = 2.2f;
     return c;
 }
