@@ -28,7 +28,7 @@ Level_Config Feeding_Config() {
     c.carryZ = 2;
     c.hasProgress = true;  // built hidden, never shown: it only gates the picks
     c.progressZ = 5;
-    c.missHint = 0.2f;
+    c.missHintSeconds = 0.2f;
     // The done holder leaves to the left, the next one comes in from there.
     c.toolChange.carry = {0.0f, {-1200, 0}, 0.5f, Ease::Back_In, true, false, false};
     c.toolChange.out = {0.2f, {-1000, 0}, 0.5f, Ease::Back_In, false, false, true};

@@ -22,7 +22,7 @@ Level_Config Sandwich_Config() {
     c.carryZ = 2;
     c.hasProgress = true;  // built hidden, never shown: it only gates the picks
     c.progressZ = 5;
-    c.missHint = 0.2f;
+    c.missHintSeconds = 0.2f;
     // The done holder leaves to the right, the next comes in from there.
     c.toolChange.carry = {0.0f, {-1200, 0}, 0.5f, Ease::Back_In, true, false, false};
     c.toolChange.out = {0.5f, {1000, 0}, 0.7f, Ease::Back_In, false, false, true};
