@@ -86,6 +86,7 @@ protected:
 
 TEST_F(EggcustedViewTest, TheTwelveStepsPlayToThePopWithTheirTagsAndImages) {
     Open();
+    Start_Recording();
     EXPECT_EQ(Image(view->Background), "SV_BG.png");
     Carry_To(view->Egg, {196, 480});
     EXPECT_EQ(view->Egg->getTag(), 1);

@@ -94,6 +94,7 @@ protected:
 
 TEST_F(SoupViewTest, TheThirteenStepsPlayToThePourAndThePop) {
     Open();
+    Start_Recording();
     EXPECT_EQ(view->Pan_Thumb->getPosition().x, 532.48f);
     Carry_To(view->Pan_Thumb, Pan_Drop());
     EXPECT_TRUE(view->Pan->isVisible());
