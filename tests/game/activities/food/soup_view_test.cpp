@@ -120,7 +120,11 @@ TEST_F(SoupViewTest, TheThirteenStepsPlayToThePourAndThePop) {
     Tap_Knob();
     EXPECT_FALSE(Looping("Fire.mp3"));
     EXPECT_FALSE(view->Stove_Flame->isVisible());
-    engine.advance(1.0);
+    engine.advance(0.85);
+    EXPECT_FALSE(snug::Director::getInstance()->getEventDispatcher()->isEnabled()) << "input off for 0.9 s";
+    engine.advance(0.1);
+    EXPECT_TRUE(snug::Director::getInstance()->getEventDispatcher()->isEnabled());
+    engine.advance(0.05);
     EXPECT_EQ(view->Step_CNT, V::Step_Serve);
     EXPECT_EQ(view->Soup_Bowl->getPosition(), Vec2(500, 431.46f));
 
