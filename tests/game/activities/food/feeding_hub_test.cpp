@@ -114,6 +114,7 @@ protected:
 TEST_F(FeedingTest, PlaysTheFoodsAndTheThreeDishesToTheLevelComplete) {
     Open();
     Start_Recording();
+    Wait_Hub(Hub::Step_Foods);
     Shot("feeding_start");
     Eat_Ready_Foods({3, 1, 5, 2, 4});
     Wait_Hub(Hub::Step_Sandwich);
@@ -125,6 +126,8 @@ TEST_F(FeedingTest, PlaysTheFoodsAndTheThreeDishesToTheLevelComplete) {
     ASSERT_NE(sandwich, nullptr);
     EXPECT_FALSE(hub->isEntered());
     Make_Sandwich();
+    Run(1.0);
+    Shot("feeding_sandwich_made");
     sandwich = nullptr;
     EXPECT_NEAR(Dish_Delay_After_Pop(hub->Plate_Food[6]), 1.0, 0.05);
     Shot("feeding_sandwich_back");
@@ -134,11 +137,16 @@ TEST_F(FeedingTest, PlaysTheFoodsAndTheThreeDishesToTheLevelComplete) {
     Wait_Hub(Hub::Step_Soup);
     Enter_Sub_Game(hub->Bowl_Front[1])->Sub_Game_Done(1.3f);
     EXPECT_NEAR(Dish_Delay_After_Pop(hub->Bowl_Fill[1]), 1.0, 0.05);
+    Step_Hub(30);
+    Shot("feeding_soup_back");
     Wait_Hub(Hub::Step_Custard, 15);
     Enter_Sub_Game(hub->Bowl_Front[2])->Sub_Game_Done(1.3f);
     EXPECT_NEAR(Dish_Delay_After_Pop(hub->Bowl_Fill[2]), 1.0, 0.05);
+    Step_Hub(30);
+    Shot("feeding_custard_back");
     for (int i = 0; i < 15 * 60 && !hub->STN->Is_Popup_Open(Popup_Level_Complete); ++i) Step_Hub();
     ASSERT_TRUE(hub->STN->Is_Popup_Open(Popup_Level_Complete));
+    Step_Hub(90);
     Shot("feeding_complete");
     EXPECT_EQ(hubSteps, (std::vector<int>{0, 1, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_TRUE(audio->loopsPlaying().empty());
