@@ -21,7 +21,6 @@ namespace {
 
 using V = Eggcusted_View;
 
-const Vec2 kOffScreen(100000000, 100000000);
 const Vec2 kBowlPraise(192, 488);
 const Vec2 kOvenPraise(187, 604);
 const Vec2 kBowlAside(468, 276);  // the bowl's place while the oven stands open
@@ -44,23 +43,6 @@ Level_Config Custard_Config() {
     c.hasProgress = true;  // built hidden, never shown
     c.missHintSeconds = 0.2f;
     return c;
-}
-
-// A missing emitter is logged and its effect skipped.
-void Restart(ParticleSystem* p, const char* what) {
-    if (p) {
-        p->resetSystem();
-    } else {
-        log("egg custard: no %s emitter, its effect is skipped", what);
-    }
-}
-
-void Stop(ParticleSystem* p, const char* what) {
-    if (p) {
-        p->stopSystem();
-    } else {
-        log("egg custard: no %s emitter, its effect is skipped", what);
-    }
 }
 
 }  // namespace
@@ -247,11 +229,11 @@ void Eggcusted_View::Touch_Began_Tests() {
         Tap_Sound();
         Fan_Switch->setTag(1);
         Fan_Switch->setTexture("ECV_Fan_on.png");
-        Restart(Fan_Air_Particle, "fan air");
+        Restart_Emitter(Fan_Air_Particle, "fan air");
         Fan_Sound_ID = AudioPlayer::shared().playEffect("Fan_sfx.mp3", true);
         Fan->runAction(RepeatForever::create(Frames({"ECV_Fan_2.png", "ECV_Fan_3.png", "ECV_Fan_1.png"}, 0.1f)));
         Fan->runAction(Sequence::create(DelayTime::create(kFanSeconds), CallFunc::create([this] {
-                                            Stop(Steam_Particle, "steam");
+                                            Stop_Emitter(Steam_Particle, "steam");
                                             Praise(this, Mix_Bowl->getPosition(), 0.2f, 2);
                                             Next_Step(kStepGap);
                                         }),
@@ -259,7 +241,7 @@ void Eggcusted_View::Touch_Began_Tests() {
     } else if (Step_CNT == Step_Fan_Off && onFanSwitch && Fan_Switch->getTag() == 1) {
         Tap_Sound();
         Fan_Switch->setTag(2);
-        Stop(Fan_Air_Particle, "fan air");
+        Stop_Emitter(Fan_Air_Particle, "fan air");
         Fan_Switch->setTexture("ECV_Fan_off.png");
         Fan->stopAllActions();
         AudioPlayer::shared().stopEffect(Fan_Sound_ID);
@@ -296,31 +278,19 @@ void Eggcusted_View::onTouchesMoved(Touch* touch, Event* event) {
 }
 
 void Eggcusted_View::Stir(Vec2 delta) {
-    Vec2 at = Bowl_Spoon->getPosition() + delta;
-    at.x = std::clamp(at.x, kSpoonRoom.getMinX(), kSpoonRoom.getMaxX());
-    at.y = std::clamp(at.y, kSpoonRoom.getMinY(), kSpoonRoom.getMaxY());
-    Bowl_Spoon->setPosition(at);
-
+    const Stirring bowl{.spoon = Bowl_Spoon, .mixture = Bowl_Mixture, .room = kSpoonRoom,
+                        .framePattern = "ECV_Mix_%d.png", .end = kStirMoves, .spacing = kStirSpacing};
     // The first moves only stir the egg and the salt in.
-    if (Bowl_Egg->getOpacity() != 0) {
+    auto melt = [this] {
+        if (Bowl_Egg->getOpacity() == 0) return false;
         for (Sprite* s : {Bowl_Egg, Bowl_Salt}) {
             s->setOpacity(static_cast<int>(std::max(0.0f, s->getOpacity() - kClearPerMove)));
         }
-        return;
-    }
-    // Then a move counts at most once in each spacing.
-    if (Bowl_Mixture->getNumberOfRunningActions() > 0) return;
-    ++Stir_Count;
-    if (Stir_Count >= kStirMoves) {
-        Appriciation();
-        Particle(this, kBowlPraise, 0, false, 1);
-        Bowl_Spoon->setOpacity(254);  // ends the stirring
-        Bowl_Spoon->setPosition(kOffScreen);
-        Next_Step(kStepGap);
-    } else {
-        Bowl_Mixture->setTexture(Image_Name("ECV_Mix_%d.png", Stir_Count));
-    }
-    Bowl_Mixture->runAction(DelayTime::create(kStirSpacing));
+        return true;
+    };
+    if (Stir_Step(bowl, Stir_Count, delta, melt) != Stir_Move::Ended) return;
+    Praise(this, kBowlPraise, 0, 1);
+    Next_Step(kStepGap);
 }
 
 // ---- Drops -------------------------------------------------------------------------------------
@@ -389,7 +359,7 @@ void Eggcusted_View::Salt_Action() {
     if (!Drop_Box().intersectsRect(Rect(54, 490, 290, 50)) || !Hit_Reset(Salt_Shaker)) return;
     FiniteTimeAction* shake = Sequence::create(MoveBy::create(0.2f, Vec2(-20, -10)), CallFunc::create([this] {
                                                    AudioPlayer::shared().playEffect("shake_salt.mp3");
-                                                   Restart(Salt_Particle, "salt");
+                                                   Restart_Emitter(Salt_Particle, "salt");
                                                    Bowl_Salt->runAction(FadeIn::create(2.0f));
                                                }),
                                                MoveBy::create(0.2f, Vec2(20, 10)), nullptr);
@@ -422,7 +392,7 @@ void Eggcusted_View::Bowl_Action1() {
     Reset_Began();
     Mix_Bowl->setTag(2);
     Oven_Bowl->setTag(1);
-    Restart(Steam_Particle, "steam");
+    Restart_Emitter(Steam_Particle, "steam");
     Carry_Sprite->setVisible(false);
     Mix_Bowl->setVisible(true);
     AudioPlayer::shared().playEffect("item_back_to_place.mp3");

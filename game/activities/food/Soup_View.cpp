@@ -44,14 +44,6 @@ Level_Config Soup_Config() {
     return c;
 }
 
-void Restart(ParticleSystem* p, const char* what) {
-    if (p) {
-        p->resetSystem();
-    } else {
-        log("soup: no %s emitter, its effect is skipped", what);
-    }
-}
-
 const char* const kSliceImages[4] = {"Soup_View_Tomato_Slice.png", "Soup_View_Onion_Slice.png",
                                      "Soup_View_Garlic_Slice.png", "Soup_View_Basil_Leaves.png"};
 
@@ -199,35 +191,37 @@ void Soup_View::Tap_Indication_Show() {
 
 // ---- Picks -------------------------------------------------------------------------------------
 
+// Every tool drops on release and a miss flies it back; `shown`: it must be visible to be picked.
+constexpr Tool_Row<V> Soup_Row(int step, Sprite* V::*tool, const char* image, bool shown) {
+    return {.step = step, .tool = tool, .image = image, .anchor = {0.5f, 0.5f}, .visible = shown, .fresh = false,
+            .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back};
+}
+// A vegetable's slice rides at scale 1 and leaves its bowl in place, which must stand still.
+constexpr Tool_Row<V> Slice_Row(int step, const char* image) {
+    Tool_Row<V> row = Soup_Row(step, &V::Veg_Bowl, image, false);
+    row.scale = 1;
+    row.inPlace = true;
+    row.canPick = &V::Veg_Bowl_Still;
+    return row;
+}
+
 Step_Tool Soup_View::Current_Tool() {
-    // Every tool drops on release; a miss flies it back. The vegetables ride at scale 1 and leave
-    // their bowl in place.
-    static const Tool_Row<V> rows[] = {
-        {.step = Step_Pan, .tool = &V::Pan_Thumb, .image = "Soup_View_Pan_Thumb.png", .anchor = {0.5f, 0.5f},
-         .visible = false, .fresh = false, .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Water, .tool = &V::Jug, .image = "Soup_View_Jug_WO_Shadow.png", .anchor = {0.5f, 0.5f},
-         .visible = false, .fresh = false, .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Tomato, .tool = &V::Veg_Bowl, .image = "Soup_View_Tomato_Slice.png", .anchor = {0.5f, 0.5f},
-         .scale = 1, .visible = false, .fresh = false, .inPlace = true, .canPick = &V::Veg_Bowl_Still,
-         .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Onion, .tool = &V::Veg_Bowl, .image = "Soup_View_Onion_Slice.png", .anchor = {0.5f, 0.5f},
-         .scale = 1, .visible = false, .fresh = false, .inPlace = true, .canPick = &V::Veg_Bowl_Still,
-         .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Garlic, .tool = &V::Veg_Bowl, .image = "Soup_View_Garlic_Slice.png", .anchor = {0.5f, 0.5f},
-         .scale = 1, .visible = false, .fresh = false, .inPlace = true, .canPick = &V::Veg_Bowl_Still,
-         .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Basil, .tool = &V::Veg_Bowl, .image = "Soup_View_Basil_Leaves.png", .anchor = {0.5f, 0.5f},
-         .scale = 1, .visible = false, .fresh = false, .inPlace = true, .canPick = &V::Veg_Bowl_Still,
-         .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Salt, .tool = &V::Salt_Shaker, .image = "Soup_View_Salt.png", .anchor = {0.5f, 0.5f},
-         .fresh = false, .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Pepper, .tool = &V::Pepper_Shaker, .image = "Soup_View_Black_Paper.png", .anchor = {0.5f, 0.5f},
-         .fresh = false, .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Spoon, .tool = &V::Spoon, .image = "Soup_Spoon.png", .anchor = {0.5f, 0.5f}, .fresh = false,
-         .onRelease = &V::Drop_Action, .onFlyBack = &V::Hint_After_Fly_Back},
-        {.step = Step_Serve, .tool = &V::Pan, .image = "Soup_View_Pan_Move.png", .anchor = {0.5f, 0.5f},
-         .visible = false, .fresh = false, .onPick = &V::Target_Bowl_Pick, .onRelease = &V::Drop_Action,
-         .onFlyBack = &V::Hint_After_Fly_Back},
+    static constexpr Tool_Row<V> rows[] = {
+        Soup_Row(Step_Pan, &V::Pan_Thumb, "Soup_View_Pan_Thumb.png", false),
+        Soup_Row(Step_Water, &V::Jug, "Soup_View_Jug_WO_Shadow.png", false),
+        Slice_Row(Step_Tomato, "Soup_View_Tomato_Slice.png"),
+        Slice_Row(Step_Onion, "Soup_View_Onion_Slice.png"),
+        Slice_Row(Step_Garlic, "Soup_View_Garlic_Slice.png"),
+        Slice_Row(Step_Basil, "Soup_View_Basil_Leaves.png"),
+        Soup_Row(Step_Salt, &V::Salt_Shaker, "Soup_View_Salt.png", true),
+        Soup_Row(Step_Pepper, &V::Pepper_Shaker, "Soup_View_Black_Paper.png", true),
+        Soup_Row(Step_Spoon, &V::Spoon, "Soup_Spoon.png", true),
+        // The pan is carried to the soup bowl.
+        [] {
+            Tool_Row<V> row = Soup_Row(Step_Serve, &V::Pan, "Soup_View_Pan_Move.png", false);
+            row.onPick = &V::Target_Bowl_Pick;
+            return row;
+        }(),
     };
     return Row_For_Step(rows);
 }
@@ -277,10 +271,7 @@ void Soup_View::Frame_Animation() {
 
 bool Soup_View::Drop_Hit() const { return Carried_Box().intersectsCircle(Drop_Point, Drop_Radius); }
 
-void Soup_View::Soup_Praise(float delay) {
-    Appriciation();
-    Particle(this, kPraiseAt, delay, false, 1);
-}
+void Soup_View::Soup_Praise(float delay) { Praise(this, kPraiseAt, delay, 1); }
 
 void Soup_View::Next_Tool_In(float enterAfter, float hintAfter) {
     After(enterAfter, Key_Enter_Tool_Effect, &Soup_View::Enter_Tool_Effect);
@@ -350,7 +341,7 @@ void Soup_View::Hint_After_Fly_Back() {
 void Soup_View::Pour_Jug() {
     Carry_Sprite->runAction(Sequence::create(
         Show::create(), MoveTo::create(0.3f, kPourAt), CallFunc::create([this] {
-            Restart(Splash_Particle, "splash");
+            Restart_Emitter(Splash_Particle, "splash");
             Jug_Frame_Animation();
             Pan_Water->runAction(ScaleTo::create(3.0f, 1));
         }),
@@ -371,7 +362,7 @@ void Soup_View::Shake() {
     const bool salt = Step_CNT == Step_Salt;
     FiniteTimeAction* shake = Sequence::create(MoveBy::create(0.2f, Vec2(-20, -10)), CallFunc::create([this, salt] {
                                                    AudioPlayer::shared().playEffect("shake_salt.mp3");
-                                                   Restart(salt ? Salt_Particle : Pepper_Particle, salt ? "salt" : "pepper");
+                                                   Restart_Emitter(salt ? Salt_Particle : Pepper_Particle, salt ? "salt" : "pepper");
                                                    (salt ? Pan_Salt : Pan_Pepper)->runAction(FadeIn::create(2.0f));
                                                }),
                                                MoveBy::create(0.2f, Vec2(20, 10)), nullptr);
@@ -391,32 +382,21 @@ void Soup_View::onTouchesMoved(Touch* touch, Event* event) {
 
 void Soup_View::Stir(Vec2 delta) {
     if (Hand) Hide_Hand_Pieces();
-    Vec2 at = Pan_Spoon->getPosition() + delta;
-    at.x = std::clamp(at.x, kSpoonRoom.getMinX(), kSpoonRoom.getMaxX());
-    at.y = std::clamp(at.y, kSpoonRoom.getMinY(), kSpoonRoom.getMaxY());
-    Pan_Spoon->setPosition(at);
-
-    // The ingredients melt into the soup, one step a move.
-    if (Pan_Mixture->getOpacity() < 255) {
+    const Stirring pan{.spoon = Pan_Spoon, .mixture = Pan_Mixture, .room = kSpoonRoom,
+                       .framePattern = "MEV_Pan_Mixture_%d.png", .end = kStirEnd, .spacing = kStirSpacing};
+    // The ingredients melt into the soup, one step a move, whatever the spoon's place.
+    auto melt = [this] {
+        if (Pan_Mixture->getOpacity() >= 255) return false;
         Pan_Mixture->setOpacity(std::min(255, Pan_Mixture->getOpacity() + kFadeStep));
         for (Sprite* s : {Pan_Water, Pan_Slice[0], Pan_Slice[1], Pan_Slice[2], Pan_Slice[3], Pan_Salt, Pan_Pepper}) {
             s->setOpacity(std::max(0, s->getOpacity() - kFadeStep));
         }
-        return;
-    }
-    if (Pan_Mixture->getNumberOfRunningActions() > 0) return;
-    ++Stir_Count;
-    if (Stir_Count >= kStirEnd) {
-        Appriciation();
-        Particle(this, kPraiseAt, 0, false, 1);
-        Pan_Spoon->setOpacity(254);  // ends the stirring
-        Pan_Spoon->setPosition(kOffScreen);
-        After(0.2f, Key_Enter_Tool_Effect, &Soup_View::Enter_Tool_Effect);
-        After(0.5f, Key_Tool_Indication, &Soup_View::Indication_Show);
-    } else {
-        Pan_Mixture->setTexture(Image_Name("MEV_Pan_Mixture_%d.png", Stir_Count));
-    }
-    Pan_Mixture->runAction(DelayTime::create(kStirSpacing));
+        return true;
+    };
+    if (Stir_Step(pan, Stir_Count, delta, melt) != Stir_Move::Ended) return;
+    Praise(this, kPraiseAt, 0, 1);
+    After(0.2f, Key_Enter_Tool_Effect, &Soup_View::Enter_Tool_Effect);
+    After(0.5f, Key_Tool_Indication, &Soup_View::Indication_Show);
 }
 
 // ---- Serving and the end -----------------------------------------------------------------------
@@ -426,7 +406,7 @@ void Soup_View::Pour_Soup() {
     Pan->setScale(Item_Scale * 0.5f);
     Pan->setVisible(true);
     CallFunc* pour = CallFunc::create([this] {
-        Restart(Pour_Particle, "pour");
+        Restart_Emitter(Pour_Particle, "pour");
         Pan_Mixture->runAction(Spawn::create(ScaleTo::create(2.8f, 0), MoveBy::create(2.8f, Vec2(-250, 185)), nullptr));
         Bowl_Soup->runAction(Frames({"Bowl_Soup1.png", "Bowl_Soup2.png", "Bowl_Soup3.png", "Bowl_Soup4.png"}, 0.7f));
     });

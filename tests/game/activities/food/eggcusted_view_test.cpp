@@ -3,60 +3,18 @@
 // the oven and the fan, and a build without its optional files.
 #include <gtest/gtest.h>
 
-#include "engine/director.h"
 #include "engine/files.h"
 #include "engine/progress.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
 #include "game/activities/food/Eggcusted_View.h"
-#include "tests/game/activities/common/activity_fixture.h"
+#include "tests/game/activities/food/sub_game_fixture.h"
 
 using snug::Vec2;
 using V = Eggcusted_View;
 
-class EggcustedViewTest : public ActivityTest {
+class EggcustedViewTest : public SubGameTest<V> {
 protected:
-    void TearDown() override {
-        snug::setMissingFiles({});
-        ActivityTest::TearDown();
-    }
-    // Pushed over a plain scene as the hub does, past the loading overlay and the first entry.
-    V* Open() {
-        FIRST_SESSION = false;
-        engine.runScene(snug::Scene::create());
-        snug::Director::getInstance()->pushScene(V::createScene());
-        engine.step();
-        view = engine.find<V>();
-        EXPECT_NE(view, nullptr);
-        engine.advance(2.6);
-        EXPECT_EQ(view->Step_CNT, V::Step_Egg);
-        return view;
-    }
-    Vec2 World(Vec2 layerPoint) const { return view->convertToWorldSpace(layerPoint); }
-    // Picks the tool and lets it go with the finger at `at` (layer space).
-    void Carry_To(const snug::Sprite* tool, Vec2 at) {
-        Pick(tool);
-        ASSERT_TRUE(view->IS_Tool_Hold);
-        Move(World(at) + Vec2(0, 3));
-        Move(World(at));
-        Up();
-    }
-    void Tap_Layer(Vec2 at) { Tap(World(at)); }
-    bool Looping(const char* file) const {
-        for (const auto& loop : audio->loopsPlaying())
-            if (loop.file == file) return true;
-        return false;
-    }
-    std::string Image(const snug::Sprite* s) const {
-        return s->getTexture() ? std::filesystem::path(s->getTexture()->path()).filename().string() : "";
-    }
-    // Drags anywhere, one move a frame, `n` times.
-    void Stir_Moves(int n, Vec2 by = {30, 0}) {
-        for (int i = 0; i < n; ++i) {
-            Move(finger + ((i % 2) ? by : -by));
-            engine.step();
-        }
-    }
+    V* Open() { return SubGameTest<V>::Open(V::Step_Egg); }
+    void Stir_Moves(int n) { SubGameTest<V>::Stir_Moves(n, {30, 0}); }
 
     void Play_To_Stirring() {
         Carry_To(view->Egg, {196, 480});
@@ -81,11 +39,11 @@ protected:
         }
         Up();
     }
-    V* view = nullptr;
 };
 
 TEST_F(EggcustedViewTest, TheTwelveStepsPlayToThePopWithTheirTagsAndImages) {
     Open();
+    Start_Recording();
     EXPECT_EQ(Image(view->Background), "SV_BG.png");
     Carry_To(view->Egg, {196, 480});
     EXPECT_EQ(view->Egg->getTag(), 1);

@@ -3,51 +3,20 @@
 // stirring and the pour into the bowl.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/director.h"
-#include "engine/sprite.h"
-#include "engine/texture.h"
 #include "game/activities/food/Soup_View.h"
 #include "game/panel/Setting_Panel.h"
-#include "tests/game/activities/common/activity_fixture.h"
+#include "tests/game/activities/food/sub_game_fixture.h"
 
 using snug::Vec2;
 using V = Soup_View;
 
-class SoupViewTest : public ActivityTest {
+class SoupViewTest : public SubGameTest<V> {
 protected:
-    V* Open() {
-        FIRST_SESSION = false;
-        engine.runScene(snug::Scene::create());
-        snug::Director::getInstance()->pushScene(V::createScene());
-        engine.step();
-        view = engine.find<V>();
-        EXPECT_NE(view, nullptr);
-        engine.advance(2.6);
-        EXPECT_EQ(view->Step_CNT, V::Step_Pan);
-        return view;
-    }
-    Vec2 World(Vec2 layerPoint) const { return view->convertToWorldSpace(layerPoint); }
+    V* Open() { return SubGameTest<V>::Open(V::Step_Pan); }
+    void Stir_Moves(int n) { SubGameTest<V>::Stir_Moves(n, {20, 0}); }
     Vec2 Pan_Drop() const { return view->Pan->getPosition() + Vec2(-70, -20); }
     Vec2 Bowl_Drop() const { return view->Soup_Bowl->getPosition() + Vec2(0, 50); }
-    // Picks the tool and lets it go with the finger at `at` (layer space).
-    void Carry_To(const snug::Sprite* tool, Vec2 at) {
-        Pick(tool);
-        ASSERT_TRUE(view->IS_Tool_Hold) << "step " << view->Step_CNT;
-        Move(World(at) + Vec2(0, 3));
-        Move(World(at));
-        Up();
-    }
     void Tap_Knob() { Tap(Centre(view->Stove_Knob)); }
-    bool Looping(const char* file) const {
-        for (const auto& loop : audio->loopsPlaying())
-            if (loop.file == file) return true;
-        return false;
-    }
-    std::string Image(const snug::Sprite* s) const {
-        return s->getTexture() ? std::filesystem::path(s->getTexture()->path()).filename().string() : "";
-    }
     void Play_To(int step) {
         if (step <= V::Step_Pan) return;
         if (view->Step_CNT == V::Step_Pan) Carry_To(view->Pan_Thumb, Pan_Drop());
@@ -72,13 +41,6 @@ protected:
         Carry_To(view->Spoon, Pan_Drop());
         engine.advance(0.3);
     }
-    // Moves a lifted-tool-free finger once a frame.
-    void Stir_Moves(int n, Vec2 by = {20, 0}) {
-        for (int i = 0; i < n; ++i) {
-            Move(finger + ((i % 2) ? by : -by));
-            engine.step();
-        }
-    }
     void Stir_To_End() {
         Down(World({320, 900}));
         Stir_Moves(51);
@@ -89,11 +51,11 @@ protected:
         }
         Up();
     }
-    V* view = nullptr;
 };
 
 TEST_F(SoupViewTest, TheThirteenStepsPlayToThePourAndThePop) {
     Open();
+    Start_Recording();
     EXPECT_EQ(view->Pan_Thumb->getPosition().x, 532.48f);
     Carry_To(view->Pan_Thumb, Pan_Drop());
     EXPECT_TRUE(view->Pan->isVisible());
@@ -158,7 +120,11 @@ TEST_F(SoupViewTest, TheThirteenStepsPlayToThePourAndThePop) {
     Tap_Knob();
     EXPECT_FALSE(Looping("Fire.mp3"));
     EXPECT_FALSE(view->Stove_Flame->isVisible());
-    engine.advance(1.0);
+    engine.advance(0.85);
+    EXPECT_FALSE(snug::Director::getInstance()->getEventDispatcher()->isEnabled()) << "input off for 0.9 s";
+    engine.advance(0.1);
+    EXPECT_TRUE(snug::Director::getInstance()->getEventDispatcher()->isEnabled());
+    engine.advance(0.05);
     EXPECT_EQ(view->Step_CNT, V::Step_Serve);
     EXPECT_EQ(view->Soup_Bowl->getPosition(), Vec2(500, 431.46f));
 
