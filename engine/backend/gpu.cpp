@@ -401,8 +401,9 @@ std::optional<DecodedImage> Gpu::decodeFile(const Texture& texture) {
 }
 
 Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const {
-    // Small enough for one texture to be made and filled within a frame's share.
-    constexpr size_t kStripBytes = 512 * 1024;
+    // Small enough for one texture to be made and filled within about a frame's share, big enough
+    // that a full-screen image draws in a few strips.
+    constexpr size_t kStripBytes = 1024 * 1024;
     Upload up;
     up.version = version;
     up.smooth = smooth;

@@ -99,14 +99,14 @@ TEST_F(DecodeTest, ABigImageHalfwayUpWhenFirstDrawnIsDrawnWhole) {
 }
 
 TEST_F(DecodeTest, ABigImageStoredInStripsDrawsTheSamePixelsAsOneTexture) {
-    // Three strips' worth of rows: a gradient with translucent bands, so a seam that is missed or
-    // drawn twice, or a strip sampled from the wrong rows, changes pixels.
-    const int w = 300, h = 1000;
+    // Three strips' worth of rows with translucent bands, so a seam that is missed or drawn twice,
+    // or a strip sampled from the wrong rows, changes pixels.
+    const int w = 300, h = 2300;  // within the stored size limit
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
-            p[0] = uint8_t(y * 255 / (h - 1));
+            p[0] = y % 2 ? 230 : 20;  // rows unlike their neighbours: smooth sampling mixes them
             p[1] = uint8_t(x * 255 / (w - 1));
             p[2] = uint8_t((x + y) % 256);
             p[3] = (y / 7) % 2 ? 255 : 140;
@@ -148,7 +148,10 @@ TEST_F(DecodeTest, ABigImageStoredInStripsDrawsTheSamePixelsAsOneTexture) {
             maxDiff = std::max(maxDiff, d);
             differ += d > 2;
         }
-        EXPECT_EQ(differ, 0) << "largest difference " << maxDiff;
+        // A pixel centre lying right on the picture's outer edge may fall either way (the strips'
+        // corners on that edge are rounded); a seam or a strip read from the wrong rows shows along
+        // a whole row of the picture.
+        EXPECT_LE(differ, 8) << "largest difference " << maxDiff;
         EXPECT_TRUE(near(at(320, 568), {0, 0, 0, 255}, 255));  // something was drawn there
     }
 }
