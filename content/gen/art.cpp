@@ -44,6 +44,7 @@ const std::map<std::string, Tone>& tones() {
       {"needle", {0, 0.0, 0.2}},   {"ring", {30, 0.8, 0.6}},     {"arrow", {0, 0.8, 0.58}},
       {"hand", {30, 0.5, 0.84}},   {"puppy", {0, 0, 0}},         {"eyes", {0, 0, 0}},
       {"overlay", {0, 0, 0}},      {"face", {0, 0, 0}},          {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
+      {"ground", {0, 0, 0}},
       {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},     {"shape", {0, 0.5, 0.6}},
   };
   return t;
@@ -375,6 +376,9 @@ struct Painter {
     c.fill(Rgba{0, 0, 0, uint8_t(std::clamp(a, 0, 255))});
   }
   void disc() { c.softDisc(w / 2, h / 2, m / 2, kWhite); }
+  // Outdoor ground from top= (a fraction of the height, default 0.45) down, clear above: a
+  // foreground layer that trees and the horizon stand behind.
+  void ground() { grass(h * std::clamp(std::atof(opt(entry.options, "top", "0.45").c_str()), 0.0, 0.95)); }
   // A filled, outlined figure through points=X,Y;X,Y;... (pixels from the top-left, in order).
   void figure() {
     std::vector<Pt> pts;
@@ -804,6 +808,7 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
       {"hand", [&] { p.hand(); }},        {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},
       {"overlay", [&] { p.overlay(); }},  {"face", [&] { p.face(); }},       {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
       {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},       {"shape", [&] { p.figure(); }},
+      {"ground", [&] { p.ground(); }},
   };
   recipes.at(entry.recipe)();
   return c;
