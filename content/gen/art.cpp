@@ -316,9 +316,12 @@ struct Painter {
     label(h * 0.12, w * 0.8, textSize(0.1), darker(base, 0.35));
   }
   void front() {
-    // The front of a container: only its lower part is opaque, so what drops in sinks behind it.
-    c.roundRect(3, h * 0.45, w - 6, h * 0.55 - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
-    for (int k = 1; k < 4; ++k) c.roundRect(w * k / 4.0 - 4, h * 0.52, 8, h * 0.4, 4, darker(base, 0.85));
+    // The front of a container: only its lower part (from top=, a fraction of the height, default
+    // 0.45) is opaque, so what drops in sinks behind it.
+    const double top = std::clamp(std::atof(opt(entry.options, "top", "0.45").c_str()), 0.05, 0.95);
+    c.roundRect(3, h * top, w - 6, h * (1 - top) - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
+    for (int k = 1; k < 4; ++k)
+      c.roundRect(w * k / 4.0 - 4, h * (top + 0.07), 8, h * (1 - top) * 0.73, 4, darker(base, 0.85));
     label(h * 0.72, w * 0.8, textSize(0.1));
   }
   void machine() {

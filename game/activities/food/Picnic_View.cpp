@@ -11,9 +11,9 @@
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "game/activities/food/Picnic_Food_View.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
-#include "game/screens/Placeholder_View.h"
 #include "game/shell/GameState.h"
 
 using namespace snug;
@@ -345,7 +345,7 @@ void Picnic_View::View_Done() {
 
 void Picnic_View::Hand_Over() {
     // The duel ends the level; Selected_Level stays 11 throughout.
-    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Placeholder_View::createScene(11)));
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Picnic_Food_View::createScene()));
 }
 
 // ---- Touches ---------------------------------------------------------------------------------------

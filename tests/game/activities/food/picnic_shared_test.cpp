@@ -15,22 +15,11 @@ class PicnicSharedTest : public ActivityTest {
 protected:
     void SetUp() override {
         ActivityTest::SetUp();
-        snug::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
         stage = snug::Scene::create();
         engine.runScene(stage);
         engine.step();
     }
-    void TearDown() override {
-        snug::setLogSink(nullptr);
-        ActivityTest::TearDown();
-    }
-    bool Logged(const std::string& text) const {
-        for (const auto& line : logLines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
     snug::Scene* stage = nullptr;
-    std::vector<std::string> logLines;
 };
 
 TEST_F(PicnicSharedTest, EachPuppyRunsItsOwnIdleChainForEver) {
