@@ -73,16 +73,6 @@ const char* const kSounds[] = {"DogSound_1.mp3", "DogSound_2.mp3", "DogSound_3.m
 
 void Play(const char* file) { AudioPlayer::shared().playEffect(file); }
 
-FiniteTimeAction* Endless_Tint() {
-    return RepeatForever::create(
-        Sequence::create(TintTo::create(0.5f, 100, 100, 100), TintTo::create(0.5f, 200, 200, 200), nullptr));
-}
-
-FiniteTimeAction* Pulse(float seconds, float low, float high) {
-    return RepeatForever::create(
-        Sequence::create(ScaleTo::create(seconds, low), ScaleTo::create(seconds, high), nullptr));
-}
-
 Level_Config Picnic_Config() {
     Level_Config c;
     c.direction = 1;
@@ -103,6 +93,16 @@ Level_Config Picnic_Config() {
 }
 
 }  // namespace
+
+FiniteTimeAction* Picnic_View::Endless_Tint() {
+    return RepeatForever::create(
+        Sequence::create(TintTo::create(0.5f, 100, 100, 100), TintTo::create(0.5f, 200, 200, 200), nullptr));
+}
+
+FiniteTimeAction* Picnic_View::Endless_Pulse(float seconds, float first, float second) {
+    return RepeatForever::create(
+        Sequence::create(ScaleTo::create(seconds, first), ScaleTo::create(seconds, second), nullptr));
+}
 
 Scene* Picnic_View::createScene() { return Create_Level_Scene<Picnic_View>(); }
 
@@ -190,7 +190,7 @@ void Picnic_View::Carpet_Panel_Create() {
                                     {135.0f + 250.0f * static_cast<float>(i - 1), h / 2 - 300});
     }
     Done_Button = Add_Sprite(Carpet_Panel, "BT_Done.png", {960, 280});
-    Done_Button->runAction(Pulse(1.0f, 0.9f, 1.0f));
+    Done_Button->runAction(Endless_Pulse(1.0f, 0.9f, 1.0f));
 }
 
 void Picnic_View::Build_After_Carry() {

@@ -149,6 +149,10 @@ private:
     void Clear_Leaf(snug::Sprite* leaf, float dx);
     void Walk_In();
     void Hand_Over();
+    // A target's tint that pulses until it is laid (the carpet's and the toys' places).
+    static snug::FiniteTimeAction* Endless_Tint();
+    // Scale to `first`, then to `second`, each in `seconds`, for ever.
+    static snug::FiniteTimeAction* Endless_Pulse(float seconds, float first, float second);
 
     bool blowerLeft_ = false;
 };

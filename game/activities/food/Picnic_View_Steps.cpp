@@ -23,10 +23,6 @@ FiniteTimeAction* Press(float seconds, float low) {
     return Sequence::create(ScaleTo::create(seconds, low), ScaleTo::create(seconds, 1.0f), nullptr);
 }
 
-FiniteTimeAction* Endless_Pulse() {
-    return RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f), nullptr));
-}
-
 // A laid target: no tint, opaque, shown.
 void Lay(Sprite* target, float scale) {
     target->stopAllActions();
@@ -49,8 +45,7 @@ void Unlay(Sprite* target) {
 
 void Picnic_View::Carpet_Picked() {
     Carpet->setVisible(true);
-    Carpet->runAction(RepeatForever::create(
-        Sequence::create(TintTo::create(0.5f, 100, 100, 100), TintTo::create(0.5f, 200, 200, 200), nullptr)));
+    Carpet->runAction(Endless_Tint());
 }
 
 void Picnic_View::Carpet_Action() {
@@ -78,10 +73,7 @@ void Picnic_View::Carpet_Panel_Enter() {
                                                    Move_By(1.0f, Vec2(0, 300), Ease::Back_Out), nullptr));
     }
     Carpet_Icon[1]->setTexture(Image_Name("PV_Carpet_Icon_%d.png", 1));
-    Carpet_Icon[1]->runAction(Sequence::create(
-        DelayTime::create(1.2f),
-        RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 1.0f), ScaleTo::create(0.5f, 0.9f), nullptr)),
-        nullptr));
+    Carpet_Icon[1]->runAction(Sequence::create(DelayTime::create(1.2f), Endless_Pulse(0.5f, 1.0f, 0.9f), nullptr));
 }
 
 void Picnic_View::Carpet_Thumb_Click() {
@@ -101,7 +93,7 @@ void Picnic_View::Carpet_Thumb_Click() {
             Carpet_Icon[i]->setTexture(Image_Name("PV_Carpet_NS_Icon_%d.png", i));
         }
         Carpet_Icon[chosen]->setTexture(Image_Name("PV_Carpet_Icon_%d.png", chosen));
-        Carpet_Icon[chosen]->runAction(Sequence::create(Press(0.12f, 0.9f), Endless_Pulse(), nullptr));
+        Carpet_Icon[chosen]->runAction(Sequence::create(Press(0.12f, 0.9f), Endless_Pulse(0.5f, 0.9f, 1.0f), nullptr));
         Carpet->setTexture(Image_Name("PV_Carpet_%d.png", chosen));
         Carpet->stopAllActions();
         Carpet->setPosition(325, 438);

@@ -243,6 +243,31 @@ TEST_F(PicnicTest, TouchesAreSwallowedDuringTheStormAndWhileTheTrayMoves) {
     Up();
 }
 
+TEST_F(PicnicTest, TouchesAreSwallowedWhileTheDesignPanelOrThePlateMoves) {
+    To_Blower();
+    Clear_All_Leaves();
+    Lay_Carpet();
+    // The panel fades in: a tap on a design while it does is swallowed.
+    for (int i = 0; i < 400 && !view->Carpet_Panel->isVisible(); ++i) engine.step();
+    ASSERT_GT(view->Carpet_Panel->getNumberOfRunningActions(), 0);
+    Tap(Centre(view->Carpet_Icon[2]));
+    EXPECT_TRUE(Shows(view->Carpet_Icon[2], "PV_Carpet_NS_Icon_2.png"));
+    Wait_For_Icons();
+    engine.advance(0.5);
+    Tap(Centre(view->Done_Button));
+    ASSERT_EQ(view->Step_CNT, Picnic_View::Step_Fruits);
+    // The plate slides in after 1 s: a pick of a fruit during the slide does nothing.
+    engine.advance(1.5);
+    ASSERT_GT(view->Plate->getNumberOfRunningActions(), 0);
+    Pick(view->Plate_Fruit[1]);
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    Up();
+    Wait_For(Picnic_View::Step_Fruits);
+    Pick(view->Plate_Fruit[1]);
+    EXPECT_TRUE(view->IS_Tool_Hold);
+    Up();
+}
+
 // ---- The blower --------------------------------------------------------------------------------
 
 TEST_F(PicnicTest, TheBlowerPushesTheRightLeavesTurnsAtTwentyNineAndClearsTheRest) {
