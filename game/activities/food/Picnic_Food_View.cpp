@@ -130,12 +130,9 @@ bool Picnic_Food_View::init() {
     for (int f = 1; f <= kSmokeFrames; ++f) later.push_back(Level_View::Image_Name("Common_Smoke_Frame_%d.png", f));
     Level_View::Load_Images(later);
 
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->retain();
-    listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-    listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-    listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+    listener_ = Activity_Touches(
+        this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },
+        [this](Touch* t, Event* e) { onTouchesMoved(t, e); }, [this](Touch* t, Event* e) { onTouchesEnded(t, e); });
 
     Activity_Fit(this, STN);
     scheduleUpdate();
