@@ -204,6 +204,23 @@ TEST_F(DuelTest, AllOnesThePlayerWinsInRound12) {
     Check_End(end, true);
 }
 
+TEST_F(DuelTest, TheOpeningKeepsTheLongStartFlagAndFadesTheShadeFully) {
+    // The run's first activity: the panel's rule sets the long-start flag, which the duel leaves.
+    ASSERT_TRUE(FIRST_SESSION);
+    Open(2);
+    EXPECT_FALSE(FIRST_SESSION);
+    EXPECT_TRUE(Progress_Done_VAL);
+    engine.advance(4.6);
+    EXPECT_TRUE(Progress_Done_VAL);
+    EXPECT_EQ(view->Hint_Shade->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(view->Hint_Popup->getScale(), Item_Scale);
+    EXPECT_GT(view->VS_Panel->getScaleX(), 0.6f) << "pulsing about its scale";
+    EXPECT_EQ(view->You_Panel->getPositionX(), 121);
+    EXPECT_EQ(view->Opponent_Panel->getPositionX(), 519);
+    EXPECT_FLOAT_EQ(view->Puppy[4]->getScaleX(), -0.4f);
+    EXPECT_EQ(view->Round_CNT, -1) << "the first round waits for the OK tap";
+}
+
 TEST_F(DuelTest, TapsThatMakeNoJump) {
     Open(3);
     snug::scriptArc4Random({kAllOnes});  // the computer waits 2.5 s: the player has the food alone
@@ -326,8 +343,6 @@ TEST_F(DuelRoundTest, OneNextRoundWhicheverClosingComesFirst) {
                           {"no grab", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reset_Game_State();
-        Load_Puppy_Skeletons();
         To_Round_Open(kAllOnes, 1);  // round 1: the computer waits 2.5 s
         view->unschedule(Picnic_Food_View::Key_Computer);
         if (c.tapAfterOpen >= 0) {
@@ -336,6 +351,8 @@ TEST_F(DuelRoundTest, OneNextRoundWhicheverClosingComesFirst) {
         }
         EXPECT_EQ(Rounds_In(6.0), 1);
         EXPECT_EQ(Rounds_In(0.3), 0);
+        // A landing on a visible food scores even while the cover goes down.
+        EXPECT_EQ(view->User_Reaction != nullptr, c.tapAfterOpen >= 0);
     }
 }
 
