@@ -146,13 +146,7 @@ TEST_F(PipeTest, FourTurnsBringAPieceBackToItsStart) {
 }
 
 TEST_F(PipeTest, TapsTurnNothingBeforeTheBoardOpensOrAfterTheWin) {
-    FIRST_SESSION = false;
-    Selected_Level = 10;
-    engine.runScene(Create_Scene_For_Level(10));
-    engine.step();
-    snug::Director::getInstance()->pushScene(Pipe_Join_View::createScene());
-    engine.step();
-    view = engine.find<Pipe_Join_View>();
+    view = Push_Only<Pipe_Join_View>();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->Step_CNT, Pipe_Join_View::Step_Start);
     PopupOpen = false;  // past the overlay's hold, the board itself still closed

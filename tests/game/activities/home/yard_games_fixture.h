@@ -14,6 +14,14 @@ protected:
     // until its first step has run.
     template <class T>
     T* Push_Sub_Game() {
+        T* view = Push_Only<T>();
+        if (!view) return nullptr;
+        EXPECT_TRUE(engine.runUntil([&] { return view->Step_CNT >= 0 && !PopupOpen; }, 5));
+        return view;
+    }
+    // The sub-game just pushed, before its first step.
+    template <class T>
+    T* Push_Only() {
         FIRST_SESSION = false;
         Selected_Level = 10;
         engine.runScene(Create_Scene_For_Level(10));
@@ -22,8 +30,6 @@ protected:
         engine.step();
         T* view = engine.find<T>();
         EXPECT_NE(view, nullptr);
-        if (!view) return nullptr;
-        EXPECT_TRUE(engine.runUntil([&] { return view->Step_CNT >= 0 && !PopupOpen; }, 5));
         return view;
     }
     bool Input_On() const { return snug::Director::getInstance()->getEventDispatcher()->isEnabled(); }
