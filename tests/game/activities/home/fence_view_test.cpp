@@ -77,6 +77,9 @@ TEST_F(FenceTest, PlaysEveryStepToThePopWithInputLeftOff) {
     Shot("fence_start");
     Tap_Pieces();
     EXPECT_EQ(view->Piece_Count, 4);
+    Wait_For_Tools(Fence_View::Step_Boards);
+    engine.advance(0.3);
+    Shot("fence_tray");
     Place_Boards();
     Shot("fence_boards");
     EXPECT_EQ(view->Board_Count, 2);
@@ -84,6 +87,7 @@ TEST_F(FenceTest, PlaysEveryStepToThePopWithInputLeftOff) {
     Set_Screws();
     EXPECT_EQ(view->Screw_Count, 4);
     Wait_For_Tools(Fence_View::Step_Hammer);
+    engine.advance(0.3);
     Shot("fence_hammer");
     for (int k = 1; k <= 4; ++k) {
         Hammer_At(Over_Band(k));
@@ -129,7 +133,12 @@ TEST_F(FenceTest, ASecondTapOnAFallingPieceCountsOnce) {
     Tap(view->Broken_Piece[4]);
     EXPECT_EQ(view->Piece_Count, 4);
     EXPECT_FALSE(Input_On());
-    engine.advance(1.05);
+    // The tap's own 0.1 s lock still ends on time, but the step is over: nothing more counts.
+    engine.advance(0.15);
+    EXPECT_TRUE(Input_On());
+    Tap(Centre(view->Broken_Piece[4]));
+    EXPECT_EQ(view->Piece_Count, 4);
+    engine.advance(0.9);
     EXPECT_EQ(view->Step_CNT, Fence_View::Step_Boards);
 }
 
@@ -197,8 +206,8 @@ TEST_F(FenceTest, TheHammerHitsTheLowestScrewedSlotWhoseBandItMeets) {
     // Holes 1 and 2 lie 90 below holes 3 and 4; a band reaches from its screw's left edge to about
     // twice its x, so a hammer over the left screws meets the right ones' bands as well.
     const Case cases[] = {
-        {"100 right of screw 3: its band still reaches", 3, 142, false, 3},
-        {"only a hammered and an empty band (tags 2, -1)", 3, 142, true, 0},
+        {"right of screw 3: its band still reaches", 3, 100, false, 3},
+        {"only a hammered and an empty band (tags 2, -1)", 3, 100, true, 0},
         {"four bands: the lowest-numbered", 2, 0, false, 1},
         {"three left: slot 2", 2, 0, false, 2},
         {"slot 3 hammered: slot 4", 2, 0, false, 4},
