@@ -546,10 +546,11 @@ void Painter::floor(double from, Rgba colour, const std::string& pattern) {
 }
 
 // scene=NAME picks the setting; a room is a wall over a floor, outdoors is sky over grass.
+// horizon=F puts the line between them at that fraction of the height from the top.
 void Painter::bg() {
   std::string scene = opt(entry.options, "scene", "room");
   Rgba wallColour = coloured ? base : Rgba{250, 232, 214, 255};
-  double horizon = h * 0.62;
+  double horizon = h * std::atof(opt(entry.options, "horizon", "0.62").c_str());
   c.fill(Rgba{250, 240, 228, 255});  // fully opaque underneath: backgrounds draw unblended
   if (scene == "sky") {
     sky(h, false);

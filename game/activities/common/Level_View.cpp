@@ -347,6 +347,13 @@ Rect Level_View::Layer_Rect(const Node* node) const {
     return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
 }
 
+bool Level_View::Mid_Points_Meet(const Rect& a, const Rect& b, float size) {
+    const float half = size / 2;
+    const Rect ra(a.getMidX() - half, a.getMidY() - half, size, size);
+    const Rect rb(b.getMidX() - half, b.getMidY() - half, size, size);
+    return ra.intersectsRect(rb);
+}
+
 Vec2 Level_View::Layer_Position(const Node* node) const {
     if (!node) return Vec2(0, 0);
     const Node* parent = node->getParent();
@@ -418,6 +425,18 @@ FiniteTimeAction* Level_View::Move_By(float seconds, Vec2 by, Ease ease) {
 
 FiniteTimeAction* Level_View::Sound_Call(const std::string& file) {
     return CallFunc::create([file] { AudioPlayer::shared().playEffect(file); });
+}
+
+void Level_View::Drift_Cloud(Node* cloud, int& firstRun, float y, float first, float later,
+                             std::function<void()> again) {
+    if (firstRun) {
+        firstRun = 0;
+        cloud->runAction(Sequence::create(MoveTo::create(first, Vec2(-100, y)), MoveTo::create(0, Vec2(740, y)),
+                                          CallFunc::create(std::move(again)), nullptr));
+        return;
+    }
+    cloud->runAction(RepeatForever::create(
+        Sequence::create(MoveTo::create(later, Vec2(-100, y)), MoveTo::create(0, Vec2(740, y)), nullptr)));
 }
 
 float Level_View::Off_Screen(float dx) { return dx > 0 ? dx + Max_Gap_WIDTH : dx < 0 ? dx - Max_Gap_WIDTH : 0.0f; }
@@ -562,7 +581,11 @@ void Level_View::onTouchesMoved(Touch* touch, Event*) {
     Touch_Pos = Layer_Point(touch);
     if (!IS_Tool_Hold) return;
     const Step_Tool row = Current_Tool();
-    Carry_Sprite->setPosition(Touch_Pos + row.offset);
+    if (row.byDelta) {
+        Carry_Sprite->setPosition(Carry_Sprite->getPosition() + touch->getDelta());
+    } else {
+        Carry_Sprite->setPosition(Touch_Pos + row.offset);
+    }
     if (row.onMove) row.onMove();
 }
 

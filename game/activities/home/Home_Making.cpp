@@ -313,18 +313,9 @@ void Home_Making::Cloud3_Run() { Cloud_Run(3); }
 // The first crossing starts from the cloud's opening place and is shorter; every later one starts
 // beyond the right edge.
 void Home_Making::Cloud_Run(int i) {
-    Sprite* cloud = Cloud[i];
     const Cloud_Row& row = kClouds[i - 1];
-    const float y = row.at.y;
-    if (Cloud_First_Run[i]) {
-        Cloud_First_Run[i] = 0;
-        cloud->runAction(Sequence::create(MoveTo::create(row.firstCrossing, Vec2(-100, y)),
-                                          MoveTo::create(0, Vec2(740, y)),
-                                          CallFunc::create([this, i] { Cloud_Run(i); }), nullptr));
-        return;
-    }
-    cloud->runAction(RepeatForever::create(Sequence::create(MoveTo::create(row.laterCrossing, Vec2(-100, y)),
-                                                            MoveTo::create(0, Vec2(740, y)), nullptr)));
+    Drift_Cloud(Cloud[i], Cloud_First_Run[i], row.at.y, row.firstCrossing, row.laterCrossing,
+                [this, i] { Cloud_Run(i); });
 }
 
 // ---- Step driver -------------------------------------------------------------------------------
