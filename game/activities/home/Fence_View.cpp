@@ -49,12 +49,6 @@ const char* const kBoardImage = "PGFV_Fence_3.png";
 const char* const kScrewImage = "PGFV_Screw_1.png";
 const char* const kHammerImage = "PGFV_Hammer.png";
 
-// Both squares of `side` around the boxes' mid-points meet (touching counts).
-bool Mid_Squares_Meet(const Rect& a, const Rect& b, float side) {
-    const float h = side / 2;
-    return Rect(a.getMidX() - h, a.getMidY() - h, side, side).intersectsRect(Rect(b.getMidX() - h, b.getMidY() - h, side, side));
-}
-
 Slide Silent(Slide s) {
     s.sound = false;
     return s;
@@ -260,7 +254,7 @@ void Fence_View::Tray_Out() {
 
 void Fence_View::Fence_Action() {
     Sprite* board = New_Board[Board_Index];
-    if (!Mid_Squares_Meet(Carried_Box(), board->getBoundingBox(), 60)) {
+    if (!Mid_Points_Meet(Carried_Box(), board->getBoundingBox(), 60)) {
         Tool_End();
         After(0.2f, Key_Tool_Indication, &Level_View::Tool_Indication);
         return;
