@@ -35,7 +35,7 @@ const Vec2 kSlot[5] = {{}, {382.29f, 653.15f}, {269.65f, 653.15f}, {375.47f, 743
 const Vec2 kPiece[5] = {{}, {267.09f, 743.42f}, {375.47f, 743.42f}, {269.65f, 653.15f}, {382.29f, 653.15f}};
 const char* const kPieceImage[5] = {nullptr, "PGFV_Fence_2.png", "PGFV_Fence_2.png", "PGFV_Fence_1.png",
                                     "PGFV_Fence_1.png"};
-// The tools wait this far left of their places (then the edge gap further).
+// Where the tools wait: 1000 left of their places, and the edge gap further.
 const Vec2 kScrewTool[5] = {{}, {-805.44f, 200.97f}, {-754.24f, 234.22f}, {-684.09f, 205.23f}, {-737.17f, 175.68f}};
 const Vec2 kBoardTool[3] = {{}, {-750, 250}, {-750, 190}};
 const Vec2 kHandPanel(-844, 195);
