@@ -454,3 +454,30 @@ TEST_F(LevelViewTest, TheSceneHoldsItsLaterImagesWhileItRuns) {
     snug::TextureCache::instance().releaseUnused();
     EXPECT_EQ(snug::TextureCache::instance().load(later), held);
 }
+
+TEST_F(LevelViewTest, ACloudCrossesOnceFromItsPlaceThenForGoodFromBeyondTheRightEdge) {
+    Open();
+    snug::Node* cloud = snug::Node::create();
+    cloud->setPosition(80, 1050);
+    view->addChild(cloud);
+    int firstRun = 1;
+    int calls = 0;
+    std::function<void()> again = [&] {
+        ++calls;
+        Level_View::Drift_Cloud(cloud, firstRun, 1050, 5, 20, again);
+    };
+    Level_View::Drift_Cloud(cloud, firstRun, 1050, 5, 20, again);
+    EXPECT_EQ(firstRun, 0);
+    engine.advance(4.9);
+    EXPECT_GT(cloud->getPositionX(), -100.0f);
+    engine.advance(0.15);
+    EXPECT_EQ(calls, 1);
+    // From the right edge, 20 s a crossing (42 units a second), over and over.
+    EXPECT_NEAR(cloud->getPositionX(), 740.0f, 5.0f);
+    engine.advance(10);
+    EXPECT_NEAR(cloud->getPositionX(), 320.0f, 5.0f);
+    engine.advance(10);
+    EXPECT_NEAR(cloud->getPositionX(), 740.0f, 5.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cloud->getPositionY(), 1050.0f);
+}

@@ -104,7 +104,13 @@ protected:
                 Sprite* leaf = First_Lying(view->Leaf, PlayGround::Leaf_Count);
                 return Mid((leaf ? leaf : view->Leaf[30])->getBoundingBox());
             },
-            Air_Point, [this] { return !view->IS_Tool_Hold; }));
+            Air_Point, [this] {
+                if (view->Leaf[15]->getTag() == 1 && !blowShot) {
+                    blowShot = true;
+                    Shot("yard_blowing");
+                }
+                return !view->IS_Tool_Hold;
+            }));
         Up();
         for (int i = 1; i <= 30; ++i) EXPECT_EQ(view->Leaf[i]->getTag(), 1) << "leaf " << i;
     }
@@ -246,6 +252,7 @@ protected:
 
     PlayGround* view = nullptr;
     bool mowShot = false;
+    bool blowShot = false;
 };
 
 TEST_F(YardTest, PlaysFromTheLawnThroughBothSubGamesToTheLevelCompletePopup) {
