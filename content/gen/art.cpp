@@ -898,7 +898,7 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
       {"hand", [&] { p.hand(); }},        {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},
       {"overlay", [&] { p.overlay(); }},  {"face", [&] { p.face(); }},       {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
       {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},       {"shape", [&] { p.figure(); }},
-      {"pipe", [&] { p.pipe(); }},        {"inset", [&] { p.inset(); }},
+      {"pipe", [&] { p.pipe(); }},       {"inset", [&] { p.inset(); }},
   };
   recipes.at(entry.recipe)();
   return c;
