@@ -44,8 +44,9 @@ const std::map<std::string, Tone>& tones() {
       {"needle", {0, 0.0, 0.2}},   {"ring", {30, 0.8, 0.6}},     {"arrow", {0, 0.8, 0.58}},
       {"hand", {30, 0.5, 0.84}},   {"puppy", {0, 0, 0}},         {"eyes", {0, 0, 0}},
       {"overlay", {0, 0, 0}},      {"inset", {150, 0.30, 0.70}},      {"face", {0, 0, 0}},          {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
+      {"ground", {0, 0, 0}},
       {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},     {"shape", {0, 0.5, 0.6}},
-      {"pipe", {200, 0.18, 0.62}},
+      {"pipe", {200, 0.18, 0.62}},  {"puff", {0, 0.0, 0.92}},
   };
   return t;
 }
@@ -315,9 +316,12 @@ struct Painter {
     label(h * 0.12, w * 0.8, textSize(0.1), darker(base, 0.35));
   }
   void front() {
-    // The front of a container: only its lower part is opaque, so what drops in sinks behind it.
-    c.roundRect(3, h * 0.45, w - 6, h * 0.55 - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
-    for (int k = 1; k < 4; ++k) c.roundRect(w * k / 4.0 - 4, h * 0.52, 8, h * 0.4, 4, darker(base, 0.85));
+    // The front of a container: only its lower part (from top=, a fraction of the height, default
+    // 0.45) is opaque, so what drops in sinks behind it.
+    const double top = std::clamp(std::atof(opt(entry.options, "top", "0.45").c_str()), 0.05, 0.95);
+    c.roundRect(3, h * top, w - 6, h * (1 - top) - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
+    for (int k = 1; k < 4; ++k)
+      c.roundRect(w * k / 4.0 - 4, h * (top + 0.07), 8, h * (1 - top) * 0.73, 4, darker(base, 0.85));
     label(h * 0.72, w * 0.8, textSize(0.1));
   }
   void machine() {
@@ -376,6 +380,26 @@ struct Painter {
     c.fill(Rgba{0, 0, 0, uint8_t(std::clamp(a, 0, 255))});
   }
   void disc() { c.softDisc(w / 2, h / 2, m / 2, kWhite); }
+  // Outdoor ground from top= (a fraction of the height, default 0.45) down, clear above: a
+  // foreground layer that trees and the horizon stand behind.
+  void ground() { grass(h * std::clamp(std::atof(opt(entry.options, "top", "0.45").c_str()), 0.0, 0.95)); }
+  // Frame i of n of a puff (smoke, dust, steam): a ring of billows that spreads from the centre
+  // and thins out towards the last frame.
+  void puff() {
+    int i = 1, n = 1;
+    frameOf(e, i, n);
+    const double t = double(i) / std::max(1, n);
+    const double spread = m * (0.08 + 0.3 * t), r = m * (0.12 + 0.08 * t);
+    const auto alpha = uint8_t(std::clamp(255.0 * (1.15 - t), 40.0, 255.0));
+    Rgba fill = base, edge = darker(base, 0.7);
+    fill.a = edge.a = alpha;
+    c.ellipse(w / 2, h / 2, r * 1.2, r * 1.2, fill, 3, edge);
+    for (int k = 0; k < 7; ++k) {
+      const double a = k * 2 * M_PI / 7 + t;
+      c.ellipse(w / 2 + spread * std::cos(a), h / 2 + spread * std::sin(a), r, r, fill, 3, edge);
+    }
+    label(h / 2, w * 0.8, textSize(0.14));
+  }
   // A filled, outlined figure through points=X,Y;X,Y;... (pixels from the top-left, in order).
   void figure() {
     std::vector<Pt> pts;
@@ -899,6 +923,8 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
       {"overlay", [&] { p.overlay(); }},  {"face", [&] { p.face(); }},       {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
       {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},       {"shape", [&] { p.figure(); }},
       {"pipe", [&] { p.pipe(); }},       {"inset", [&] { p.inset(); }},
+      {"ground", [&] { p.ground(); }},
+      {"puff", [&] { p.puff(); }},
   };
   recipes.at(entry.recipe)();
   return c;

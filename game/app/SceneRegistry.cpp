@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "game/activities/food/PuppyEating_View.h"
+#include "game/activities/food/Picnic_View.h"
 #include "game/activities/grooming/Dream_View.h"
 #include "game/activities/grooming/Puppy_Bath_View.h"
 #include "game/activities/grooming/Sleeping_View.h"
@@ -45,7 +46,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {8, "Sleeping_View", &Sleeping_View::createScene, false},
     {9, "Dream_View", &Dream_View::createScene, false},
     {10, "PlayGround", &PlayGround::createScene, false},
-    {11, "Picnic_View", &placeholder<11>, true},
+    {11, "Picnic_View", &Picnic_View::createScene, false},
     {12, "ColorPage_View", &ColorPage_View::createScene, false},
     {13, "New_Dressup_View", &New_Dressup_View::createScene, false},
 }};
