@@ -320,12 +320,14 @@ public:
     static void Slide_Node(snug::Node* node, const Slide& slide);
     // A call that plays an effect.
     static snug::FiniteTimeAction* Sound_Call(const std::string& file);
-    // A cloud drifting left across the sky at height y. While `firstRun` is set (it is then
-    // cleared) the cloud crosses from where it stands to x -100 in `first` seconds, jumps beyond
-    // the right edge (x 740) and calls `again`; any later call crosses for good, `later` seconds
-    // a crossing.
-    static void Drift_Cloud(snug::Node* cloud, int& firstRun, float y, float first, float later,
-                            std::function<void()> again);
+    // The three clouds over the outdoor scenes ("HM_Cloud_%d.png", 1-based arrays): built at
+    // their places at opacity 0; faded in, each with its first-run flag set; and cloud i's drift
+    // left across the sky. While its flag is set (it is then cleared) the cloud crosses from where
+    // it stands to x -100, jumps beyond the right edge (x 740) and calls `again`; any later call
+    // crosses from there for good, more slowly.
+    static void Build_Sky_Clouds(snug::Node* parent, snug::Sprite* (&clouds)[4]);
+    static void Sky_Clouds_In(snug::Sprite* (&clouds)[4], int (&firstRun)[4]);
+    static void Sky_Cloud_Run(snug::Sprite* (&clouds)[4], int (&firstRun)[4], int i, std::function<void()> again);
 
     // ---- Kit: the dustbin ---------------------------------------------------------------------
     // How a carried piece of trash goes into a bin (seconds; layer positions).

@@ -41,19 +41,6 @@ Level_Config Yard_Config() {
 
 // ---- Node tables (design units, layer space) ----------------------------------------------------
 
-struct Cloud_Row {
-    Vec2 at;
-    int opacity;  // faded to at the opening
-    float fadeSeconds;
-    float firstCrossing;
-    float laterCrossing;
-};
-const Cloud_Row kClouds[] = {
-    {{80, 1050}, 200, 1, 5, 20},
-    {{320, 975}, 255, 1, 10, 22},
-    {{560, 900}, 225, 3, 12.5f, 24},
-};
-
 const Vec2 kPatches[] = {{172.37f, 510.94f}, {164.69f, 235.03f}, {432.64f, 510.94f}, {432.64f, 235.03f}};
 
 struct Leaf_Row {
@@ -185,10 +172,7 @@ void PlayGround::Build_Nodes() {
     // Only its box is used: it is the fence's tap area and never shows.
     Fence_Tap_Area = Add_Sprite(this, "BT_SETTING.png", {244.91f, 687.22f}, Item_Scale);
     Fence_Tap_Area->setVisible(false);
-    for (int i = 1; i <= 3; ++i) {
-        Cloud[i] = Add_Sprite(this, Image_Name("HM_Cloud_%d.png", i), kClouds[i - 1].at);
-        Cloud[i]->setOpacity(0);
-    }
+    Build_Sky_Clouds(this, Cloud);
     Fence_Board[1] = Add_Sprite(this, "PG_Fence_1.png", {232.11f, 694.03f}, Item_Scale);
     Fence_Board[2] = Add_Sprite(this, "PG_Fence_1.png", {258.56f, 694.03f}, Item_Scale);
     Build_Lawn();
@@ -252,24 +236,15 @@ void PlayGround::Build_After_Carry() {
 // ---- Opening scenery ---------------------------------------------------------------------------
 
 void PlayGround::Enter_Effect() {
-    for (int i = 1; i <= 3; ++i) {
-        Cloud[i]->runAction(FadeTo::create(kClouds[i - 1].fadeSeconds, kClouds[i - 1].opacity));
-        Cloud_First_Run[i] = 1;
-    }
+    Sky_Clouds_In(Cloud, Cloud_First_Run);
     Cloud1_Run();
     Cloud2_Run();
     Cloud3_Run();
 }
 
-void PlayGround::Cloud1_Run() { Cloud_Run(1); }
-void PlayGround::Cloud2_Run() { Cloud_Run(2); }
-void PlayGround::Cloud3_Run() { Cloud_Run(3); }
-
-void PlayGround::Cloud_Run(int i) {
-    const Cloud_Row& row = kClouds[i - 1];
-    Drift_Cloud(Cloud[i], Cloud_First_Run[i], row.at.y, row.firstCrossing, row.laterCrossing,
-                [this, i] { Cloud_Run(i); });
-}
+void PlayGround::Cloud1_Run() { Sky_Cloud_Run(Cloud, Cloud_First_Run, 1, [this] { Cloud1_Run(); }); }
+void PlayGround::Cloud2_Run() { Sky_Cloud_Run(Cloud, Cloud_First_Run, 2, [this] { Cloud2_Run(); }); }
+void PlayGround::Cloud3_Run() { Sky_Cloud_Run(Cloud, Cloud_First_Run, 3, [this] { Cloud3_Run(); }); }
 
 // ---- Step driver -------------------------------------------------------------------------------
 

@@ -139,5 +139,4 @@ private:
     // sequence(delay 0.1, push the sub-game with a 0.5 s fade, delay 0.5, then): the yard's own
     // clock runs the chain, so `then` comes as the sub-game shows.
     void Open_Sub_Game(snug::Scene* (*create)(), std::function<void()> then);
-    void Cloud_Run(int i);
 };

@@ -476,18 +476,24 @@ TEST_F(LevelViewTest, TheSceneHoldsItsLaterImagesWhileItRuns) {
 
 TEST_F(LevelViewTest, ACloudCrossesOnceFromItsPlaceThenForGoodFromBeyondTheRightEdge) {
     Open();
-    snug::Node* cloud = snug::Node::create();
-    cloud->setPosition(80, 1050);
-    view->addChild(cloud);
-    int firstRun = 1;
+    snug::Sprite* clouds[4] = {};
+    int firstRun[4] = {};
+    Level_View::Build_Sky_Clouds(view, clouds);
+    EXPECT_EQ(clouds[1]->getPosition(), Vec2(80, 1050));
+    EXPECT_EQ(clouds[1]->getOpacity(), 0);
+    Level_View::Sky_Clouds_In(clouds, firstRun);
+    EXPECT_EQ(firstRun[1], 1);
     int calls = 0;
     std::function<void()> again = [&] {
         ++calls;
-        Level_View::Drift_Cloud(cloud, firstRun, 1050, 5, 20, again);
+        Level_View::Sky_Cloud_Run(clouds, firstRun, 1, again);
     };
-    Level_View::Drift_Cloud(cloud, firstRun, 1050, 5, 20, again);
-    EXPECT_EQ(firstRun, 0);
-    engine.advance(4.9);
+    Level_View::Sky_Cloud_Run(clouds, firstRun, 1, again);
+    EXPECT_EQ(firstRun[1], 0);
+    snug::Sprite* cloud = clouds[1];
+    engine.advance(1.05);
+    EXPECT_EQ(cloud->getOpacity(), 200);
+    engine.advance(3.85);
     EXPECT_GT(cloud->getPositionX(), -100.0f);
     engine.advance(0.15);
     EXPECT_EQ(calls, 1);

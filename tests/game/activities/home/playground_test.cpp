@@ -68,6 +68,26 @@ protected:
         return nullptr;
     }
 
+    // Works the carried tool over the first lying item of items[1..n], one move a frame, until the
+    // step lets go of it; the screenshot `shot` is taken once item `shotAt` is done.
+    void Sweep(Sprite* const* items, int n, const Work_Point& work, int shotAt, const char* shot) {
+        bool shotTaken = false;
+        ASSERT_TRUE(Rub(
+            view->Carry_Sprite,
+            [&] {
+                Sprite* item = First_Lying(items, n);
+                return Mid((item ? item : items[n])->getBoundingBox());
+            },
+            work, [&] {
+                if (items[shotAt]->getTag() == 1 && !shotTaken) {
+                    shotTaken = true;
+                    Shot(shot);
+                }
+                return !view->IS_Tool_Hold;
+            }));
+        Up();
+        for (int i = 1; i <= n; ++i) EXPECT_EQ(items[i]->getTag(), 1) << "item " << i;
+    }
     void Mow() {
         Pick(view->Mower);
         ASSERT_TRUE(view->IS_Tool_Hold);
@@ -76,20 +96,7 @@ protected:
         // It starts where the mower rests, not under the finger.
         EXPECT_EQ(view->Carry_Sprite->getPosition(), view->Mower->getPosition());
         engine.advance(0.6);  // the bar fades in; the pick gate is not the carry
-        ASSERT_TRUE(Rub(
-            view->Carry_Sprite,
-            [&] {
-                Sprite* patch = First_Lying(view->Grass_Patch, PlayGround::Patch_Count);
-                return Mid((patch ? patch : view->Grass_Patch[4])->getBoundingBox());
-            },
-            Blade_Point, [this] {
-                if (view->Grass_Patch[2]->getTag() == 1 && !mowShot) {
-                    mowShot = true;
-                    Shot("yard_mowing");
-                }
-                return !view->IS_Tool_Hold;
-            }));
-        Up();
+        Sweep(view->Grass_Patch, PlayGround::Patch_Count, Blade_Point, 2, "yard_mowing");
         for (int k = 1; k <= 4; ++k) EXPECT_EQ(view->Grass_Patch[k]->getOpacity(), 0) << "patch " << k;
         EXPECT_GE(view->Progress_Bar->getPercentage(), 99.0f);
         EXPECT_FALSE(engine.inputEnabled());
@@ -98,21 +105,7 @@ protected:
         Pick(view->Blower);
         ASSERT_TRUE(view->IS_Tool_Hold);
         EXPECT_TRUE(view->Carry_Fan->isVisible());
-        ASSERT_TRUE(Rub(
-            view->Carry_Sprite,
-            [&] {
-                Sprite* leaf = First_Lying(view->Leaf, PlayGround::Leaf_Count);
-                return Mid((leaf ? leaf : view->Leaf[30])->getBoundingBox());
-            },
-            Air_Point, [this] {
-                if (view->Leaf[15]->getTag() == 1 && !blowShot) {
-                    blowShot = true;
-                    Shot("yard_blowing");
-                }
-                return !view->IS_Tool_Hold;
-            }));
-        Up();
-        for (int i = 1; i <= 30; ++i) EXPECT_EQ(view->Leaf[i]->getTag(), 1) << "leaf " << i;
+        Sweep(view->Leaf, PlayGround::Leaf_Count, Air_Point, 15, "yard_blowing");
     }
     // The sub-game pushed over the yard, once it is the running scene with its fade over.
     template <class T>
@@ -251,8 +244,6 @@ protected:
     }
 
     PlayGround* view = nullptr;
-    bool mowShot = false;
-    bool blowShot = false;
 };
 
 TEST_F(YardTest, PlaysFromTheLawnThroughBothSubGamesToTheLevelCompletePopup) {
