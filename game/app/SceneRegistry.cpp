@@ -22,16 +22,11 @@
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
-#include "game/screens/Placeholder_View.h"
 
 namespace {
 
-template <int Level>
-snug::Scene* placeholder() {
-    return Placeholder_View::createScene(Level);
-}
-
-// One row per level. An activity, once built, puts its createScene here and clears `placeholder`.
+// One row per level. A level whose activity is not built yet would set `placeholder` and open
+// Placeholder_View instead.
 constexpr std::array<Scene_Entry, 16> kScenes = {{
     {-2, "Character_Selection", &Character_Selection::createScene, false},
     {-1, "MainScreen", &MainScreen::createScene, false},
