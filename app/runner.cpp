@@ -45,6 +45,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// The longest the start waits for the first scene's images before drawing anyway.
+constexpr double kFirstImagesSeconds = 5.0;
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "snugglebrook: %s\n", message.c_str());
@@ -99,6 +101,9 @@ public:
             log("runner: the game refused to launch");
             return false;
         }
+        // The first scene's images are decoding since it was built: they go up before its first
+        // frame, while nothing shows yet.
+        if (frames_) backend_.prepareFirstFrame(kFirstImagesSeconds);
         step(1);  // the first scene enters
         if (!options_.deepLink.empty()) host::deliverDeepLink(options_.deepLink);
         return true;
@@ -393,6 +398,7 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
             code = 1;
         } else {
             if (!options.deepLink.empty()) host::deliverDeepLink(options.deepLink);
+            backend.prepareFirstFrame(kFirstImagesSeconds);
             auto last = std::chrono::steady_clock::now();
             while (!d->isEnding() && !StopSignals::stopRequested() && backend.pumpEvents()) {
                 auto now = std::chrono::steady_clock::now();

@@ -1,12 +1,14 @@
 #include "engine/decode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/texture.h"
 
@@ -49,6 +51,13 @@ struct State {
     std::deque<uint64_t> readyOrder;
     std::vector<std::thread> workers;
     bool stop = false;
+    // Images wanted first (what a scene fading in shows), by rank; the others after, oldest first.
+    std::unordered_map<uint64_t, size_t> first;
+
+    size_t rankOf(uint64_t id) const {
+        auto it = first.find(id);
+        return it == first.end() ? SIZE_MAX : it->second;
+    }
 
     void stopWorker() {
         {
@@ -200,8 +209,14 @@ std::optional<ReadyImage> takeNextReady() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     while (!s.readyOrder.empty()) {
-        const uint64_t id = s.readyOrder.front();
-        s.readyOrder.pop_front();
+        // Ready images wanted first go before those that were ready earlier.
+        auto pick = s.readyOrder.begin();
+        if (!s.first.empty())
+            pick = std::min_element(s.readyOrder.begin(), s.readyOrder.end(),
+                                    [&](uint64_t a, uint64_t b) { return s.rankOf(a) < s.rankOf(b); });
+        const uint64_t id = *pick;
+        s.readyOrder.erase(pick);
+        s.first.erase(id);
         auto it = s.ready.find(id);
         if (it == s.ready.end()) continue;
         Result result = std::move(it->second);
@@ -210,6 +225,15 @@ std::optional<ReadyImage> takeNextReady() {
         if (result.image && result.texture->getReferenceCount() > 1) return std::move(result.image);
     }
     return std::nullopt;
+}
+
+void putFirst(const std::vector<uint64_t>& ids) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.first.clear();
+    for (size_t i = 0; i < ids.size(); ++i) s.first.emplace(ids[i], i);
+    std::stable_sort(s.queue.begin(), s.queue.end(),
+                     [&](const Job& a, const Job& b) { return s.rankOf(a.id) < s.rankOf(b.id); });
 }
 
 void forget(uint64_t id) {
@@ -325,6 +349,7 @@ void reset() {
     s.ready.clear();
     s.readyOrder.clear();
     s.working.clear();
+    s.first.clear();
 }
 
 }  // namespace snug::decode

@@ -80,6 +80,9 @@ struct ReadyImage {
 // Main thread. Images that nothing but the texture cache holds any more (re-textured before they
 // were ever shown) are dropped instead: their first draw, if any, decodes them again.
 std::optional<ReadyImage> takeNextReady();
+// Decode and hand over these textures' pixels before any others queued or ready, in this order
+// (main thread). The rest keep theirs.
+void putFirst(const std::vector<uint64_t>& ids);
 // A texture is gone: its queued decode or ready pixels are dropped.
 void forget(uint64_t id);
 // Tests: whether a texture's pixels are ready; block until the worker has nothing left (at most

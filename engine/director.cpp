@@ -454,6 +454,13 @@ void Director::buildDrawList(DrawList& list) {
     }
     // The fade: darken over the outgoing scene for the first half, clear over the incoming one.
     double p = getTransitionProgress();
+    if (p < 0.5 && !transition_.previewed && hasShowsSoonHook()) {
+        // Drawing changes no state: the incoming scene's list now names the images it shows first.
+        transition_.previewed = true;
+        previewList_.clear();
+        transition_.incoming->visit(previewList_, Affine::identity(), root);
+        showsSoon(previewList_);
+    }
     Scene* shown = p < 0.5 ? transition_.outgoing : transition_.incoming;
     double alpha = p < 0.5 ? p * 2.0 : (1.0 - p) * 2.0;
     shown->visit(list, Affine::identity(), root);

@@ -209,6 +209,7 @@ private:
         double duration = 0.0;
         Color3B color = Color3B::BLACK;
         RequestKind op = RequestKind::None;
+        bool previewed = false;  // what the incoming scene will show has been handed over
     };
     struct InputEvent {
         bool key;
@@ -235,6 +236,7 @@ private:
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;
     DrawList frameList_;  // the draw phase's list, reused from frame to frame
+    DrawList previewList_;  // what a fade's incoming scene will show
     double interval_ = 1.0 / 60.0;
     bool stats_ = false;
     bool animating_ = true;

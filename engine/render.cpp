@@ -6,6 +6,16 @@
 
 namespace snug {
 
+namespace {
+void (*gShowsSoon)(const DrawList&) = nullptr;
+}  // namespace
+
+void setShowsSoonHook(void (*hook)(const DrawList& list)) { gShowsSoon = hook; }
+bool hasShowsSoonHook() { return gShowsSoon != nullptr; }
+void showsSoon(const DrawList& list) {
+    if (gShowsSoon) gShowsSoon(list);
+}
+
 const BlendFunc BlendFunc::NORMAL{BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
 const BlendFunc BlendFunc::ADDITIVE{BlendFactor::SrcAlpha, BlendFactor::One};
 const BlendFunc BlendFunc::REPLACE{BlendFactor::One, BlendFactor::Zero};

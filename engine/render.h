@@ -120,6 +120,13 @@ private:
 };
 
 // A backend's drawing side. The director calls render() in the draw phase when one is attached.
+// What the screen will show soon: the director hands over, once per fade, what the incoming scene
+// draws when it shows, so the drawing side can get those images ready first. One hook (the open
+// backend's); null: none, and the director then builds no such list.
+void setShowsSoonHook(void (*hook)(const DrawList& list));
+bool hasShowsSoonHook();
+void showsSoon(const DrawList& list);
+
 class Renderer {
 public:
     virtual ~Renderer() = default;

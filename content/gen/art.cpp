@@ -43,7 +43,7 @@ const std::map<std::string, Tone>& tones() {
       {"bar", {90, 0.5, 0.5}},     {"barfill", {90, 0.6, 0.55}}, {"clock", {0, 0.2, 0.94}},
       {"needle", {0, 0.0, 0.2}},   {"ring", {30, 0.8, 0.6}},     {"arrow", {0, 0.8, 0.58}},
       {"hand", {30, 0.5, 0.84}},   {"puppy", {0, 0, 0}},         {"eyes", {0, 0, 0}},
-      {"overlay", {0, 0, 0}},      {"face", {0, 0, 0}},          {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
+      {"overlay", {0, 0, 0}},      {"inset", {150, 0.30, 0.70}},      {"face", {0, 0, 0}},          {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
       {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},     {"shape", {0, 0.5, 0.6}},
   };
   return t;
@@ -398,6 +398,20 @@ struct Painter {
       std::string lab = e.shortName + " " + e.numbers;
       double lx = r[0] < w / 2 ? std::min(w - 1.0, r[0] + r[2] + w * 0.2) : std::max(1.0, r[0] - r[2] - w * 0.2);
       text().drawCentred(c, lab, lx, r[1], w * 0.38, textSize(0.08), kInk);
+    }
+  }
+  // The kind= thing (or a framed plate) stretched over at=X,Y,W,H (pixels from the top-left), the
+  // rest of the image clear: overlays the same size as the thing they lie on (doors, switches).
+  void inset() {
+    double r[4] = {0, 0, w, h};
+    optNumbers(entry.options, "at", r, 4);
+    if (const Thing* t = thingFor(entry, e)) {
+      thingOver(t, r[0], r[1], r[2], r[3], thingColour(t));
+    } else {
+      double rm = std::min(r[2], r[3]);
+      c.roundRect(r[0] + 2, r[1] + 2, r[2] - 4, r[3] - 4, rm * 0.1, base, std::max(3.0, rm * 0.03), darker(base, 0.55));
+      c.roundRect(r[0] + r[2] * 0.12, r[1] + r[3] * 0.12, r[2] * 0.76, r[3] * 0.5, rm * 0.06, Rgba{60, 50, 60, 150}, 3,
+                  darker(base, 0.5));
     }
   }
   // Debug only: the rectangles that the game tests, outlined in red.
@@ -804,6 +818,7 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
       {"hand", [&] { p.hand(); }},        {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},
       {"overlay", [&] { p.overlay(); }},  {"face", [&] { p.face(); }},       {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
       {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},       {"shape", [&] { p.figure(); }},
+      {"inset", [&] { p.inset(); }},
   };
   recipes.at(entry.recipe)();
   return c;

@@ -690,6 +690,69 @@ void plank(P p, Rgba c) {
   for (double y : {-0.1, 0.1}) p.line({-0.8, y}, {0.8, y + 0.03}, 0.03, darker(c, 0.8));
   for (double x : {-0.8, 0.8}) p.ellipse(x, 0, 0.05, 0.05, kMetal, 0, false);
 }
+// ---- kitchen appliances and vegetables ----------------------------------------------------------
+void oven(P p, Rgba c) {
+  p.rect(-0.97, -0.97, 1.94, 1.9, 0.06, c, 0.03);
+  p.rect(-0.86, -0.9, 1.36, 1.45, 0.04, Rgba{70, 52, 48, 255}, 0.02, false);  // the cavity
+  p.rect(-0.8, 0.2, 1.24, 0.05, 0.01, kMetal, 0, false);                      // the shelf
+  p.rect(0.56, -0.9, 0.36, 1.45, 0.04, darker(c, 0.85), 0.02, false);         // the controls
+  for (double x : {-0.7, 0.7}) p.rect(x - 0.08, 0.93, 0.16, 0.05, 0.02, kInk, 0, false);
+}
+void ovendoor(P p, Rgba c) {
+  p.rect(-0.97, -0.97, 1.94, 1.94, 0.08, c, 0.04);
+  p.rect(-0.8, -0.7, 1.6, 1.2, 0.08, Rgba{90, 70, 70, 150}, 0.03, false);  // the glass
+  p.rect(-0.6, -0.9, 1.2, 0.1, 0.05, kMetal, 0.02, false);                   // the handle
+}
+void toggle(P p, Rgba c) {
+  p.rect(-0.8, -0.95, 1.6, 1.9, 0.3, darker(kMetal, 0.8), 0.05);
+  p.ellipse(0, 0, 0.6, 0.45, c, 0.05);
+  p.rect(-0.1, -0.6, 0.2, 0.6, 0.08, lighter(c, 0.5), 0.02, false);
+}
+void knob(P p, Rgba c) {
+  p.ellipse(0, 0, 0.92, 0.92, darker(kMetal, 0.8), 0.05);
+  p.ellipse(0, 0, 0.7, 0.7, c, 0.04);
+  p.rect(-0.12, -0.7, 0.24, 0.7, 0.08, kWhite, 0.02, false);
+}
+void stove(P p, Rgba c) {
+  p.rect(-0.97, -0.5, 1.94, 1.45, 0.06, c, 0.03);
+  p.rect(-0.97, -0.62, 1.94, 0.2, 0.04, darker(c, 0.7), 0.03);                // the hob
+  p.ellipse(0.35, -0.6, 0.4, 0.09, Rgba{60, 60, 70, 255}, 0.02, false);       // the burner
+  p.rect(-0.8, 0.05, 1.6, 0.75, 0.05, lighter(c, 0.2), 0.02, false);          // the door
+}
+void flame(P p, Rgba c) {
+  p.poly({{-0.6, 0.9}, {-0.7, 0.1}, {-0.35, -0.5}, {-0.2, 0.0}, {0, -0.95}, {0.25, -0.1}, {0.4, -0.55}, {0.7, 0.15}, {0.6, 0.9}},
+         c, 0.04);
+  p.poly({{-0.3, 0.9}, {-0.35, 0.35}, {0, -0.2}, {0.3, 0.35}, {0.3, 0.9}}, kYellow, 0);
+}
+void fan(P p, Rgba c) {
+  p.rect(-0.35, -0.1, 0.1, 0.6, 0.03, kMetal, 0.02);          // the pole
+  p.rect(-0.95, 0.42, 1.3, 0.5, 0.1, darker(c, 0.8), 0.04);   // the base, its switch on it
+  p.ellipse(-0.3, -0.45, 0.68, 0.4, Rgba{230, 236, 244, 200}, 0.04);
+  for (int k = 0; k < 3; ++k) {
+    double a = k * 2 * M_PI / 3;
+    p.ellipse(-0.3 + std::cos(a) * 0.3, -0.45 + std::sin(a) * 0.18, 0.26, 0.12, c, 0.02, false);
+  }
+  p.ellipse(-0.3, -0.45, 0.1, 0.06, darker(c, 0.6), 0, false);
+}
+void shaker(P p, Rgba c) {
+  p.rect(-0.5, -0.55, 1.0, 1.45, 0.25, c, 0.05);
+  p.rect(-0.45, -0.92, 0.9, 0.42, 0.2, kMetal, 0.04);
+  for (double x : {-0.2, 0.0, 0.2}) p.ellipse(x, -0.75, 0.05, 0.05, kInk, 0, false);
+}
+void tomato(P p, Rgba c) {
+  p.ellipse(0, 0.1, 0.9, 0.8, c, 0.05);
+  p.ellipse(0, 0.1, 0.55, 0.45, lighter(c, 0.3), 0.02, false);
+  p.star(0, -0.65, 0.3, 0.1, 5, kGreen, 0.02);
+}
+void onion(P p, Rgba c) {
+  p.ellipse(0, 0.1, 0.85, 0.8, c, 0.05);
+  for (double r : {0.6, 0.35}) p.ellipse(0, 0.1, r, r * 0.9, lighter(c, 0.35), 0.02, false);
+}
+void garlic(P p, Rgba c) {
+  for (double x : {-0.45, 0.45}) p.ellipse(x, 0.2, 0.4, 0.6, c, 0.04);
+  p.ellipse(0, 0.15, 0.45, 0.75, lighter(c, 0.2), 0.04);
+}
+
 void pipe(P p, Rgba c) {
   p.rect(-0.2, -0.95, 0.4, 1.9, 0.05, c, 0.05);
   for (double y : {-0.95, 0.75}) p.rect(-0.3, y, 0.6, 0.2, 0.05, darker(c, 0.85), 0.03, false);
@@ -776,7 +839,13 @@ const std::map<std::string, Thing>& registry() {
         {"moon", kYellow, moon},        {"tree", kGreen, tree},
         // the activities
         {"firstaid", kRed, firstaid},   {"house", kYellow, house},      {"basket", kWood, basket},
-        {"crayon", kBlue, crayon},      {"dreamcloud", kYellow, dreamcloud}, {"playground", kBlue, playground},
+        {"crayon", kBlue, crayon},
+        // kitchen appliances and vegetables
+        {"oven", Rgba{232, 232, 236, 255}, oven}, {"ovendoor", Rgba{210, 214, 222, 255}, ovendoor},
+        {"toggle", kGreen, toggle},     {"knob", kRed, knob},           {"stove", Rgba{236, 236, 240, 255}, stove},
+        {"flame", Rgba{250, 120, 40, 255}, flame}, {"fan", kBlue, fan}, {"shaker", kWhite, shaker},
+        {"tomato", kRed, tomato},       {"onion", Rgba{200, 140, 190, 255}, onion},
+        {"garlic", Rgba{246, 240, 222, 255}, garlic},      {"dreamcloud", kYellow, dreamcloud}, {"playground", kBlue, playground},
     };
     std::map<std::string, Thing> m;
     for (const auto& t : all) m.emplace(t.name, t);

@@ -32,8 +32,12 @@ void dropFaces() {
     if (gCurrent) gCurrent->fontsReset();
 }
 
+void showsSoonHere(const DrawList& list) {
+    if (gCurrent) gCurrent->showsSoon(list);
+}
+
 // Main-thread time per frame for uploading images ahead of their first draw.
-constexpr double kUploadSecondsPerFrame = 0.001;
+constexpr double kUploadSecondsPerFrame = 0.0008;
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
@@ -200,6 +204,7 @@ bool Backend::open(const BackendOptions& options) {
     gCurrent = this;
     setTextureFreedHook(&forgetTexture);
     setFontResetHook(&dropFaces);
+    setShowsSoonHook(&showsSoonHere);
     setTargetRenderer(this);
     decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
     if (text_->isReady()) setTextRasteriser(text_.get());
@@ -216,6 +221,7 @@ void Backend::close() {
         decode::setDecoder(nullptr, false);
         setTextureFreedHook(nullptr);
         setFontResetHook(nullptr);
+        setShowsSoonHook(nullptr);
         if (Director* d = Director::existingInstance(); d && d->getRenderer() == this) d->setRenderer(nullptr);
         gCurrent = nullptr;
     }
@@ -229,6 +235,45 @@ void Backend::close() {
 size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
 
 double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
+
+void Backend::prepareFirstFrame(double maxSeconds) {
+    if (!gpu_) return;
+    // The worker threads decode meanwhile.
+    drawEveryKindOnce();
+    decode::waitIdle(maxSeconds);
+    gpu_->uploadAllReady();
+}
+
+void Backend::drawEveryKindOnce() {
+    // A software driver compiles the code for each combination of blend, texture sampling, clip
+    // and surface when it is first drawn, milliseconds each: one small triangle of each now.
+    TexturePtr translucent(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128)));
+    TexturePtr sharp(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128)));
+    sharp->setSmooth(false);
+    TexturePtr opaque(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 255)));
+    TexturePtr target(Texture::createTarget(8, 8));
+    const Texture* textures[] = {nullptr, translucent.get(), sharp.get(), opaque.get(), target.get()};
+    const BlendFunc blends[] = {BlendFunc::NORMAL, BlendFunc::ADDITIVE, BlendFunc::REPLACE};
+    const Rect clip(0, 0, 4, 4);
+    auto drawAll = [&] {
+        for (const Texture* texture : textures)
+            for (const BlendFunc& blend : blends)
+                for (const uint8_t alpha : {uint8_t(255), uint8_t(128)})
+                    for (const Rect* clipTo : {static_cast<const Rect*>(nullptr), &clip}) {
+                        const Color4B c(255, 255, 255, alpha);
+                        const DrawVertex tri[3] = {{0, 0, 0, 0, c}, {4, 0, 1, 0, c}, {0, 4, 0, 1, c}};
+                        gpu_->drawTriangles(tri, 3, texture, blend, clipTo);
+                    }
+    };
+    if (gpu_->beginTarget(target.get())) {
+        drawAll();
+        gpu_->endTarget();
+    }
+    gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
+    drawAll();
+    gpu_->clear(0, 0, 0, 1);
+    finish();
+}
 
 bool Backend::isSoftware() const { return gpu_ && gpu_->isSoftware(); }
 
@@ -379,7 +424,9 @@ namespace {
 // Where drawing into the window may start: the last quad that paints the whole window opaque (a
 // full-screen background over a covered scene, the fade at its darkest) hides everything before it.
 // Returns the command index and the vertex to start at within it; (0, its first) when none covers.
-std::pair<size_t, uint32_t> firstVisible(const DrawList& list, backend::Gpu& gpu) {
+// `covers(quad, texture, blend)` says whether a quad paints the whole window opaque.
+template <typename Covers>
+std::pair<size_t, uint32_t> firstVisible(const DrawList& list, Covers covers) {
     const auto& commands = list.commands();
     const auto& vertices = list.vertices();
     int depth = 0;  // render-target passes, seen from the end
@@ -391,17 +438,41 @@ std::pair<size_t, uint32_t> firstVisible(const DrawList& list, backend::Gpu& gpu
         if (cmd.first + cmd.count > vertices.size()) continue;
         for (uint32_t quad = cmd.count / 6; quad-- > 0;) {
             const uint32_t at = cmd.first + quad * 6;
-            if (gpu.coversSurface(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at};
+            if (covers(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at};
         }
     }
     return {0, commands.empty() ? 0 : commands[0].first};
 }
 }  // namespace
 
+void Backend::showsSoon(const DrawList& list) {
+    if (!gpu_) return;
+    // What shows first: from the topmost quad that hides what lies under it, in drawing order;
+    // the images under it come after.
+    const auto [start, startVertex] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
+        return gpu_->mayCoverSurface(q, t, b);
+    });
+    std::vector<uint64_t> ids;
+    const auto& commands = list.commands();
+    auto take = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Texture* t = commands[i].texture;
+            if (commands[i].kind == DrawCommandKind::Triangles && t && t->kind() == TextureKind::File &&
+                std::find(ids.begin(), ids.end(), t->id()) == ids.end())
+                ids.push_back(t->id());
+        }
+    };
+    take(start, commands.size());
+    take(0, start);
+    gpu_->putFirst(ids);
+}
+
 void Backend::drawList(const DrawList& list) {
     const auto& vertices = list.vertices();
     const auto& commands = list.commands();
-    const auto [start, startVertex] = firstVisible(list, *gpu_);
+    const auto [start, startVertex] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
+        return gpu_->coversSurface(q, t, b);
+    });
     int depth = 0;
     drawnTriangles_ = 0;
     for (size_t i = 0; i < commands.size(); ++i) {

@@ -126,6 +126,8 @@ public:
     // Hooks from the core: a texture was freed; fonts were reset.
     void textureFreed(uint64_t id);
     void fontsReset();
+    // What the screen will show soon (a fading-in scene): its images are uploaded before others.
+    void showsSoon(const DrawList& list);
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
     // Triangles handed to the driver by the last frame drawn (those under an opaque full-screen
@@ -133,9 +135,14 @@ public:
     size_t drawnTriangles() const { return drawnTriangles_; }
     // Seconds drawing has waited for images to be decoded since the last call (frames report).
     double takeImageWaitSeconds();
+    // Before the first frame, while nothing shows yet: have the driver build its drawing code for
+    // every kind of draw the game makes, then wait (at most `maxSeconds`) for the images being
+    // decoded and upload all of them. The first frame then costs what any other frame does.
+    void prepareFirstFrame(double maxSeconds);
 
 private:
     void drawList(const DrawList& list);
+    void drawEveryKindOnce();
     void syncFrameSize();
     Size fitSize() const;
     PixelBox screenBox() const;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "engine/decode.h"
 #include "engine/log.h"
@@ -17,6 +18,12 @@
 namespace snug::backend {
 
 namespace {
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 bool allOpaque(const uint8_t* rgba, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i)
@@ -55,8 +62,23 @@ Uint8 toByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255
 Gpu::Gpu(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
 
 Gpu::~Gpu() {
-    for (auto& [id, up] : uploads_)
-        if (up.texture) SDL_DestroyTexture(up.texture);
+    for (auto& [id, up] : uploads_) destroy(up);
+}
+
+void Gpu::destroy(Upload& up) {
+    if (up.texture) SDL_DestroyTexture(up.texture);
+    for (Strip& strip : up.strips)
+        if (strip.texture) SDL_DestroyTexture(strip.texture);
+    up.texture = nullptr;
+    up.strips.clear();
+}
+
+void Gpu::setScaleMode(Upload& up, bool smooth) {
+    up.smooth = smooth;
+    const SDL_ScaleMode mode = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (up.texture) SDL_SetTextureScaleMode(up.texture, mode);
+    for (Strip& strip : up.strips)
+        if (strip.texture) SDL_SetTextureScaleMode(strip.texture, mode);
 }
 
 void Gpu::beginScreen(float designWidth, float designHeight, PixelBox box) {
@@ -158,16 +180,84 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
                         const Rect* clip) {
     if (count < 3) return;
     if (texture && texture == target_) return;  // a target cannot be sampled while drawn into
-    SDL_Texture* sdlTexture = nullptr;
-    bool premultiplied = false;
-    bool opaque = false;
-    if (texture) {
-        Upload* up = uploadFor(*texture);
-        if (!up || !up->texture) return;  // undecodable image: draw nothing (already reported)
-        sdlTexture = up->texture;
-        premultiplied = up->premultiplied;
-        opaque = up->opaque && blend == BlendFunc::NORMAL;
+    if (!texture) {
+        drawWith(vertices, count, nullptr, false, false, blend, clip);
+        return;
     }
+    Upload* up = uploadFor(*texture);
+    if (!up || up->failed) return;  // undecodable image: draw nothing (already reported)
+    const bool opaque = up->opaque && blend == BlendFunc::NORMAL;
+    if (!up->strips.empty()) drawStrips(vertices, count, *up, opaque, blend, clip);
+    else if (up->texture) drawWith(vertices, count, up->texture, up->premultiplied, opaque, blend, clip);
+}
+
+namespace {
+
+// The point where the edge a-b crosses the row v = at. Worked out from the edge's lower end, so
+// the two strips on either side of a boundary, and two triangles sharing an edge, get the very
+// same point and leave neither a gap nor a seam drawn twice.
+DrawVertex crossing(DrawVertex a, DrawVertex b, float at) {
+    if (b.v < a.v) std::swap(a, b);
+    const float t = (at - a.v) / (b.v - a.v);
+    auto mix = [t](float p, float q) { return p + (q - p) * t; };
+    auto mixByte = [t](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + (float(q) - float(p)) * t)); };
+    DrawVertex out;
+    out.x = mix(a.x, b.x);
+    out.y = mix(a.y, b.y);
+    out.u = mix(a.u, b.u);
+    out.v = at;
+    out.color = {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
+                 mixByte(a.color.a, b.color.a)};
+    return out;
+}
+
+// Append the part of triangle `tri` with lo <= v <= hi, as a fan of triangles.
+void clipToRows(const DrawVertex* tri, float lo, float hi, std::vector<DrawVertex>& out) {
+    DrawVertex poly[5];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const DrawVertex& p = tri[i];
+        const DrawVertex& q = tri[(i + 1) % 3];
+        if (p.v >= lo && p.v <= hi) poly[n++] = p;
+        // The boundaries this edge crosses, in order from p to q.
+        const float first = p.v < q.v ? lo : hi, second = p.v < q.v ? hi : lo;
+        for (const float at : {first, second})
+            if ((p.v - at) * (q.v - at) < 0 && n < 5) poly[n++] = crossing(p, q, at);
+    }
+    for (int k = 1; k + 1 < n; ++k) {
+        out.push_back(poly[0]);
+        out.push_back(poly[k]);
+        out.push_back(poly[k + 1]);
+    }
+}
+
+}  // namespace
+
+void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, bool opaque, BlendFunc blend,
+                     const Rect* clip) {
+    const float rows = float(up.height);
+    for (size_t i = 0; i < up.strips.size(); ++i) {
+        const Strip& strip = up.strips[i];
+        if (!strip.texture) continue;
+        // The first and last strips also take whatever lies beyond the image's edge (clamped).
+        const float lo = i == 0 ? -HUGE_VALF : float(strip.first) / rows;
+        const float hi = i + 1 == up.strips.size() ? HUGE_VALF : float(strip.first + strip.rows) / rows;
+        stripScratch_.clear();
+        for (int t = 0; t + 2 < count; t += 3) {
+            const DrawVertex* tri = vertices + t;
+            const float vMin = std::min({tri[0].v, tri[1].v, tri[2].v}), vMax = std::max({tri[0].v, tri[1].v, tri[2].v});
+            if (vMax < lo || vMin > hi) continue;
+            if (vMin >= lo && vMax <= hi) stripScratch_.insert(stripScratch_.end(), tri, tri + 3);
+            else clipToRows(tri, lo, hi, stripScratch_);
+        }
+        if (stripScratch_.empty()) continue;
+        for (DrawVertex& v : stripScratch_) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
+        drawWith(stripScratch_.data(), int(stripScratch_.size()), strip.texture, false, opaque, blend, clip);
+    }
+}
+
+void Gpu::drawWith(const DrawVertex* vertices, int count, SDL_Texture* sdlTexture, bool premultiplied, bool opaque,
+                   BlendFunc blend, const Rect* clip) {
     scratch_.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         const DrawVertex& v = vertices[i];
@@ -197,8 +287,8 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), count, nullptr, 0);
 }
 
-bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
-    if (blend != BlendFunc::NORMAL || (texture && texture == target_)) return false;
+bool Gpu::quadCoversSurface(const DrawVertex* q, BlendFunc blend) const {
+    if (blend != BlendFunc::NORMAL) return false;
     for (int i = 0; i < 6; ++i)
         if (q[i].color.a != 255) return false;
     // bl, br, tr, bl, tr, tl: two triangles over one rectangle when the corners are its four.
@@ -212,9 +302,32 @@ bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc b
     const float unitsW = scaleX_ > 0 ? float(box_.w) / scaleX_ : 0;  // drawing stays inside the box
     if (std::min(bl.x, tr.x) > 0 || std::max(bl.x, tr.x) < unitsW) return false;
     if (std::min(bl.y, tr.y) > 0 || std::max(bl.y, tr.y) < unitsH_) return false;
+    return true;
+}
+
+bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
+    if (texture && texture == target_) return false;
+    if (!quadCoversSurface(q, blend)) return false;
     if (!texture) return true;
     Upload* up = uploadFor(*texture);
-    return up && up->texture && up->opaque && !up->premultiplied;
+    return up && !up->failed && up->opaque && !up->premultiplied;
+}
+
+bool Gpu::mayCoverSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
+    if (texture && !uploads_.count(texture->id())) return quadCoversSurface(q, blend);
+    return coversSurface(q, texture, blend);
+}
+
+void Gpu::putFirst(const std::vector<uint64_t>& ids) {
+    std::unordered_map<uint64_t, size_t> rank;
+    for (size_t i = 0; i < ids.size(); ++i) rank.emplace(ids[i], i);
+    auto rankOf = [&](uint64_t id) {
+        auto it = rank.find(id);
+        return it == rank.end() ? ids.size() : it->second;
+    };
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [&](const PendingUpload& a, const PendingUpload& b) { return rankOf(a.id) < rankOf(b.id); });
+    decode::putFirst(ids);
 }
 
 bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
@@ -248,7 +361,7 @@ void Gpu::sweep() {
         std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
         auto it = uploads_.find(id);
         if (it == uploads_.end()) continue;
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        destroy(it->second);
         uploads_.erase(it);
     }
     freed_.clear();
@@ -335,28 +448,57 @@ bool decodePngFile(const std::string& path, SizeLimit limit, DecodedImage& out) 
     return true;
 }
 
-SDL_Texture* Gpu::decodeFile(const Texture& texture, bool& opaque) {
+std::optional<DecodedImage> Gpu::decodeFile(const Texture& texture) {
     std::optional<DecodedImage> image = decode::take(texture, imageWait_);
     if (!image) {
         log("render: cannot decode %s", texture.path().c_str());
         traceMissing(texture.path(), "render");
-        return nullptr;
     }
-    opaque = image->opaque;
-    return createFromPixels(image->width, image->height, image->rgba.data(), texture.isSmooth());
+    return image;
 }
 
-bool Gpu::uploadBand(PendingUpload& pending, int rows) {
+Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const {
+    // Small enough for one texture to be made and filled within a frame's share.
+    constexpr size_t kStripBytes = 512 * 1024;
+    Upload up;
+    up.version = version;
+    up.smooth = smooth;
+    up.opaque = image.opaque;
+    up.width = image.width;
+    up.height = image.height;
+    up.complete = false;
+    const size_t rowBytes = size_t(image.width) * 4;
+    const int perStrip = int(std::max<size_t>(1, kStripBytes / std::max<size_t>(1, rowBytes)));
+    if (perStrip >= image.height) {
+        up.strips.push_back({nullptr, 0, image.height, 0, image.height});
+        return up;
+    }
+    for (int first = 0; first < image.height; first += perStrip) {
+        const int rows = std::min(perStrip, image.height - first);
+        const int texFirst = std::max(0, first - 1), texEnd = std::min(image.height, first + rows + 1);
+        up.strips.push_back({nullptr, first, rows, texFirst, texEnd - texFirst});
+    }
+    return up;
+}
+
+bool Gpu::uploadStrip(PendingUpload& pending) {
     auto it = uploads_.find(pending.id);
+    if (it == uploads_.end()) return true;
+    Upload& up = it->second;
+    if (pending.nextStrip >= up.strips.size()) return true;
+    Strip& strip = up.strips[pending.nextStrip++];
     const DecodedImage& image = pending.image;
-    if (it == uploads_.end() || !it->second.texture) return true;
-    rows = std::min(rows, image.height - pending.nextRow);
-    const SDL_Rect band = {0, pending.nextRow, image.width, rows};
-    SDL_UpdateTexture(it->second.texture, &band, image.rgba.data() + size_t(pending.nextRow) * size_t(image.width) * 4,
-                      image.width * 4);
-    pending.nextRow += rows;
-    if (pending.nextRow < image.height) return false;
-    it->second.complete = true;
+    strip.texture = createFromPixels(image.width, strip.texRows,
+                                     image.rgba.data() + size_t(strip.texFirst) * size_t(image.width) * 4, up.smooth);
+    if (!strip.texture) {
+        log("render: cannot make a %dx%d texture: %s", image.width, strip.texRows, SDL_GetError());
+        destroy(up);
+        up.failed = true;
+        up.complete = true;
+        return true;
+    }
+    if (pending.nextStrip < up.strips.size()) return false;
+    up.complete = true;
     return true;
 }
 
@@ -364,38 +506,49 @@ void Gpu::finishPending(uint64_t id) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         if (it->id != id) continue;
         const auto start = std::chrono::steady_clock::now();
-        uploadBand(*it, it->image.height);
+        while (!uploadStrip(*it)) {
+        }
         imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         pending_.erase(it);
         return;
     }
 }
 
-void Gpu::uploadAhead(double budgetSeconds) {
-    // Big images go up in bands, so no frame pays for a whole one.
-    constexpr size_t kBandBytes = 512 * 1024;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds) {
-        if (pending_.empty()) {
-            std::optional<decode::ReadyImage> ready = decode::takeNextReady();
-            if (!ready) return;
-            if (uploads_.count(ready->id)) continue;
-            Upload up;
-            up.version = ready->version;
-            up.opaque = ready->image.opaque;
-            up.smooth = ready->smooth;
-            up.complete = false;
-            up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                           ready->image.width, ready->image.height);
-            if (!up.texture) continue;  // its first draw tries again and reports it
-            SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-            uploads_.emplace(ready->id, up);
-            pending_.push_back({ready->id, std::move(ready->image), 0});
-        }
-        PendingUpload& next = pending_.front();
-        const int rows = int(std::max<size_t>(1, kBandBytes / (size_t(next.image.width) * 4)));
-        if (uploadBand(next, rows)) pending_.pop_front();
+bool Gpu::startNextUpload() {
+    for (;;) {
+        std::optional<decode::ReadyImage> ready = decode::takeNextReady();
+        if (!ready) return false;
+        if (uploads_.count(ready->id)) continue;
+        uploads_.emplace(ready->id, planFileUpload(ready->image, ready->version, ready->smooth));
+        pending_.push_back({ready->id, std::move(ready->image), 0});
+        return true;
     }
+}
+
+void Gpu::uploadAhead(double budgetSeconds) {
+    // The budget is the main thread's own time; the wall clock only stops a frame that is held up.
+    // A strip starts only when one as costly as the last still fits (the first of a frame always).
+    const double cpu0 = threadCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    for (bool first = true;; first = false) {
+        const double cpu = threadCpuSeconds();
+        if (!first && (cpu - cpu0 + lastStripSeconds_ > budgetSeconds ||
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() >=
+                           4 * budgetSeconds))
+            return;
+        if (pending_.empty() && !startNextUpload()) return;
+        if (uploadStrip(pending_.front())) pending_.pop_front();
+        lastStripSeconds_ = threadCpuSeconds() - cpu;
+    }
+}
+
+void Gpu::uploadAllReady() {
+    while (startNextUpload()) {
+    }
+    for (PendingUpload& p : pending_)
+        while (!uploadStrip(p)) {
+        }
+    pending_.clear();
 }
 
 Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
@@ -403,24 +556,29 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed)) {
         Upload& up = it->second;
         if (!up.complete) finishPending(texture.id());
-        if (up.texture && up.smooth != texture.isSmooth()) {
-            up.smooth = texture.isSmooth();
-            SDL_SetTextureScaleMode(up.texture, up.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        }
+        if (up.smooth != texture.isSmooth()) setScaleMode(up, texture.isSmooth());
         return &up;
     }
     Upload up;
     if (it != uploads_.end()) {
         const uint64_t id = texture.id();
         std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        destroy(it->second);
         uploads_.erase(it);
     }
     up.version = texture.version();
     up.smooth = texture.isSmooth();
     switch (texture.kind()) {
         case TextureKind::File:
-            up.texture = decodeFile(texture, up.opaque);
+            if (std::optional<DecodedImage> image = decodeFile(texture)) {
+                // Wanted now: every strip goes up at once.
+                up = planFileUpload(*image, texture.version(), texture.isSmooth());
+                uploads_[texture.id()] = up;
+                PendingUpload now{texture.id(), std::move(*image), 0};
+                while (!uploadStrip(now)) {
+                }
+                return &uploads_[texture.id()];
+            }
             break;
         case TextureKind::Pixels:
             if (texture.width() > 0 && texture.height() > 0) {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <unordered_map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/backend/backend.h"
@@ -40,6 +41,12 @@ public:
     // Whether six vertices (a quad as the draw list lays it out) paint every pixel of the current
     // surface with opaque colour, so whatever was drawn before them cannot show.
     bool coversSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
+    bool quadCoversSurface(const DrawVertex* quad, BlendFunc blend) const;
+    // The same without making any upload: a texture not uploaded yet counts as covering when the
+    // quad does (for ordering uploads, never for drawing).
+    bool mayCoverSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
+    // Upload these textures' images before any others (decoded or still decoding), in this order.
+    void putFirst(const std::vector<uint64_t>& ids);
     // Read the current surface as RGBA8 with straight alpha, first row = top.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Back to the window after drawing into a target.
@@ -48,8 +55,10 @@ public:
     void present();
     // Free the uploads of textures that were freed since the last sweep.
     void sweep();
-    // Upload images the decoder has ready, for about `budgetSeconds` (at least one when any).
+    // Upload images the decoder has ready, for about `budgetSeconds` of the main thread's time.
     void uploadAhead(double budgetSeconds);
+    // Upload every image the decoder has ready, and finish those going up, however long it takes.
+    void uploadAllReady();
     // Forget the upload of a texture being freed (done at the next sweep).
     void forget(uint64_t textureId) { freed_.push_back(textureId); }
     // Seconds spent waiting for image decodes since the last call.
@@ -64,26 +73,51 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:
+    // A file image is stored as strips of whole rows, each its own texture: making a texture costs
+    // the driver about as much as its pixels (it clears new storage), so a big image goes up a
+    // strip at a time over several frames and no frame pays for all of it. Each strip holds one
+    // row more above and below the rows it draws, so smooth sampling across its edges reads the
+    // same pixels as one texture would.
+    struct Strip {
+        SDL_Texture* texture = nullptr;  // null until made
+        int first = 0, rows = 0;         // the image rows it draws
+        int texFirst = 0, texRows = 0;   // the image rows it holds
+    };
     struct Upload {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // in-memory pixels and render targets: one texture
+        std::vector<Strip> strips;       // file images
+        int width = 0, height = 0;       // stored pixels of a file image
         uint64_t version = 0;
         bool failed = false;
         bool premultiplied = false;  // render targets hold premultiplied colour
         bool opaque = false;         // every pixel has alpha 255
         bool smooth = true;          // the scale mode it was made with
-        bool complete = true;        // false while its rows are still going up, a band a frame
+        bool complete = true;        // false while its strips are still going up, a few a frame
     };
-    // An image going up a band of rows at a time.
+    // A file image whose strips are going up.
     struct PendingUpload {
         uint64_t id = 0;
         DecodedImage image;
-        int nextRow = 0;
+        size_t nextStrip = 0;
     };
-    // Upload the next band of the oldest pending image; true when that finished it.
-    bool uploadBand(PendingUpload& pending, int rows);
+    // Take the next image the decoder has ready and plan its strips, none made yet; false when
+    // none is ready.
+    bool startNextUpload();
+    // Make and fill the next strip of a pending image; true when that was its last.
+    bool uploadStrip(PendingUpload& pending);
     void finishPending(uint64_t id);
+    // The upload of a decoded file image, its strips planned and not made.
+    Upload planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const;
+    void destroy(Upload& up);
+    void setScaleMode(Upload& up, bool smooth);
+    // Draw triangles with one texture (or none), already checked.
+    void drawWith(const DrawVertex* vertices, int count, SDL_Texture* texture, bool premultiplied, bool opaque,
+                  BlendFunc blend, const Rect* clip);
+    // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows.
+    void drawStrips(const DrawVertex* vertices, int count, const Upload& up, bool opaque, BlendFunc blend,
+                    const Rect* clip);
     Upload* uploadFor(const Texture& texture);
-    SDL_Texture* decodeFile(const Texture& texture, bool& opaque);
+    std::optional<DecodedImage> decodeFile(const Texture& texture);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
     SDL_BlendMode blendModeFor(BlendFunc blend, bool premultipliedSource);
     void applyClip(const Rect* clip);
@@ -98,9 +132,11 @@ private:
     float unitsH_ = 0;                    // height of the surface in units (for the y flip)
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<DrawVertex> stripScratch_;
     std::vector<uint64_t> freed_;
     std::deque<PendingUpload> pending_;
     double imageWait_ = 0;
+    double lastStripSeconds_ = 0;  // main-thread time the last strip uploaded ahead took
 };
 
 }  // namespace snug::backend

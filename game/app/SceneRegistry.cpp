@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "game/activities/food/PuppyEating_View.h"
 #include "game/activities/grooming/Dream_View.h"
 #include "game/activities/grooming/Puppy_Bath_View.h"
 #include "game/activities/grooming/Sleeping_View.h"
@@ -38,7 +39,7 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {3, "Dressup_View", &Dressup_View::createScene, false},
     {4, "Teeth_Cleaning_View", &Teeth_Cleaning_View::createScene, false},
     {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
-    {6, "PuppyEating_View", &placeholder<6>, true},
+    {6, "PuppyEating_View", &PuppyEating_View::createScene, false},
     {7, "Puppy_Bath_View", &Puppy_Bath_View::createScene, false},
     {8, "Sleeping_View", &Sleeping_View::createScene, false},
     {9, "Dream_View", &Dream_View::createScene, false},

@@ -1,8 +1,11 @@
 // Images decoded ahead of a scene's first frame, drawn when still decoding, and stored below their
 // image size: always the same picture, geometry and events.
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/button.h"
 #include "engine/decode.h"
@@ -93,6 +96,91 @@ TEST_F(DecodeTest, ABigImageHalfwayUpWhenFirstDrawnIsDrawnWhole) {
     EXPECT_TRUE(near(at(320, 100), {0, 0, 255, 255})) << at(320, 100);
     EXPECT_TRUE(near(at(320, 570), {255, 0, 0, 255})) << at(320, 570);
     EXPECT_TRUE(near(at(320, 560), {0, 0, 255, 255})) << at(320, 560);
+}
+
+TEST_F(DecodeTest, ABigImageStoredInStripsDrawsTheSamePixelsAsOneTexture) {
+    // Three strips' worth of rows: a gradient with translucent bands, so a seam that is missed or
+    // drawn twice, or a strip sampled from the wrong rows, changes pixels.
+    const int w = 300, h = 1000;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            p[0] = uint8_t(y * 255 / (h - 1));
+            p[1] = uint8_t(x * 255 / (w - 1));
+            p[2] = uint8_t((x + y) % 256);
+            p[3] = (y / 7) % 2 ? 255 : 140;
+        }
+    writeImage("tall.png", w, h, px);
+    auto pose = [](Sprite* s) {
+        s->setPosition(320, 568);
+        s->setRotation(23);
+        s->setScale(0.71f, 0.9f);
+    };
+    // Cases: decoded ahead and gone up strip by strip over frames, or wanted at once by a draw.
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded at its first draw");
+        decode::setDecoder(&backend::decodePngFile, ahead);
+        TextureCache::instance().remove("tall.png");
+        Sprite* file = Sprite::create("tall.png");
+        pose(file);
+        scene_->addChild(file);
+        if (ahead) {
+            file->setVisible(false);
+            ASSERT_TRUE(decode::waitIdle(10));
+            for (int i = 0; i < 30; ++i) engine_.step();  // the strips go up before it shows
+            file->setVisible(true);
+        }
+        drawFrame();
+        const std::vector<uint8_t> stripped = frame_;
+        file->removeFromParent();
+
+        Sprite* whole = Sprite::createWithTexture(Texture::createFromPixels(w, h, px));
+        pose(whole);
+        scene_->addChild(whole);
+        drawFrame();
+        whole->removeFromParent();
+
+        ASSERT_EQ(stripped.size(), frame_.size());
+        int differ = 0, maxDiff = 0;
+        for (size_t i = 0; i < frame_.size(); ++i) {
+            const int d = std::abs(int(stripped[i]) - int(frame_[i]));
+            maxDiff = std::max(maxDiff, d);
+            differ += d > 2;
+        }
+        EXPECT_EQ(differ, 0) << "largest difference " << maxDiff;
+        EXPECT_TRUE(near(at(320, 568), {0, 0, 0, 255}, 255));  // something was drawn there
+    }
+}
+
+TEST_F(DecodeTest, WhatAFadingInSceneShowsIsHandedOverBeforeWhatItOnlyHolds) {
+    // The backend is closed here, so nothing takes the ready images but the test.
+    engine_.director()->setRenderer(nullptr);
+    backend_.close();
+    decode::setDecoder(&backend::decodePngFile, true);
+    std::vector<Sprite*> held;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+        writeSolid(name, 8, 8);
+        held.push_back(place(scene_, name, 100, 100));
+    }
+    auto id = [&](int i) { return held[size_t(i)]->getTexture()->id(); };
+    ASSERT_TRUE(decode::waitIdle(10));
+    decode::putFirst({id(2), id(0)});
+    std::vector<uint64_t> order;
+    while (std::optional<decode::ReadyImage> ready = decode::takeNextReady()) order.push_back(ready->id);
+    EXPECT_EQ(order, (std::vector<uint64_t>{id(2), id(0), id(1), id(3)}));
+    // Wished for while still decoding: ahead of images that were ready before it.
+    writeSolid("e.png", 8, 8);
+    writeSolid("f.png", 8, 8);
+    Sprite* e = place(scene_, "e.png", 100, 100);
+    ASSERT_TRUE(decode::waitIdle(10));
+    Sprite* f = place(scene_, "f.png", 100, 100);
+    decode::putFirst({f->getTexture()->id()});
+    ASSERT_TRUE(decode::waitIdle(10));
+    ASSERT_TRUE(decode::takeNextReady().has_value());
+    EXPECT_FALSE(decode::isReady(f->getTexture()->id()));
+    EXPECT_TRUE(decode::isReady(e->getTexture()->id()));
+    decode::setDecoder(nullptr, false);
 }
 
 TEST_F(DecodeTest, AnImageStoredBelowItsSizeKeepsContentSizeHitAreaAndPicture) {

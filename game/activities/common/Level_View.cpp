@@ -89,8 +89,10 @@ bool Level_View::init() {
     Step_CNT = config_.startStep;
     IS_Print = config_.isPrint;
 
-    Hand = createNode<Hand_Indication>();
-    if (Hand) addChild(Hand, config_.handZ);
+    if (config_.hasHand) {
+        Hand = createNode<Hand_Indication>();
+        if (Hand) addChild(Hand, config_.handZ);
+    }
     STN = Activity_Panel_Only(this, config_.panelZ);
     Loading_Prologue();
 
@@ -569,7 +571,7 @@ void Level_View::onTouchesMoved(Touch* touch, Event*) {
 void Level_View::End_Carry() {
     if (!IS_Tool_Hold) return;
     Tool_End();
-    After(1.0f, Key_Tool_Indication, &Level_View::Tool_Indication);
+    if (config_.missHintSeconds >= 0) After(config_.missHintSeconds, Key_Tool_Indication, &Level_View::Tool_Indication);
 }
 
 void Level_View::onTouchesEnded(Touch* touch, Event*) {

@@ -16,7 +16,7 @@
 //             otherwise: the step's table pick, then Touch_Began_Tests()
 //   moved     tool held -> Carry_Sprite at Touch_Pos + the row's offset, then the row's onMove
 //   ended     tool held -> the row's onRelease; still held (a miss, or a step without one) ->
-//             Tool_End() and Tool_Indication after 1 s
+//             Tool_End() and Tool_Indication after missHintSeconds (1 s)
 //   cancelled tool held -> as ended, without onRelease (the tool flies back, loops stop, the
 //             buttons return, a zoom is undone by the row's onFlyBack); nothing held: nothing
 #pragma once
@@ -94,6 +94,7 @@ struct Level_Config {
     bool isPrint = true;              // the panel reports the screen name
     bool loadingHigh = false;         // the argument of Loading_AD_Screen_Show
     int startStep = -1;
+    bool hasHand = true;              // false: no tutorial hand (a scene hinting with its own arrow)
     int handZ = 3;
     int panelZ = 3;
     int carryZ = 2;
@@ -107,6 +108,7 @@ struct Level_Config {
     int progressZ = 5;
     bool progressSounds = true;       // "PanelIn.mp3" / "PanelOut.mp3" on the frame's toggle
     float flyBackMinimum = 0.13f;     // share of the window a fly-back lasts at least (× 0.7 s)
+    float missHintSeconds = 1.0f;     // Tool_Indication this long after a release that missed; < 0 none
     bool flyBackRotates = true;       // the carried sprite turns back to the tool's rotation
     int praiseZ = 2;                  // z of the Tool_Done_Particle burst
     float cooldownSeconds = 0.0f;     // > 0: Cooldown_Node limits the praise voice

@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "game/activities/common/Activity_Frame.h"
+#include "game/activities/common/Puppy_Idle.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
@@ -19,13 +20,6 @@
 using namespace snug;
 
 namespace {
-
-// Idle animations by draw (1..11); 5 and 6 are chains of three.
-const char* const kIdleAnimations[] = {"",      "Funny",         "Idle",          "Happy",          "Eye_Moving",
-                                       "",      "",              "Jumping",       "Jumping_2",      "Cloth_Watching",
-                                       "Cap_Watching", "Star_Eyes"};
-const char* const kWatchingChains[2][3] = {{"Watching_Left_1", "Watching_Left_2", "Watching_Left_3"},
-                                           {"Watching_Right_1", "Watching_Right_2", "Watching_Right_3"}};
 
 // A scale pulse repeated this many times runs for as long as the scene lives.
 constexpr uint32_t kEndless = 4294967295u;
@@ -193,24 +187,11 @@ void Dressup_Base::Random_Animation() {
         Puppy_Skeleton->runAction(DelayTime::create(kDogSoundCooldown));
         audio().playEffect(formatText("DogSound_%d.mp3", randomInt(1, 3)));
     }
-    const int r = randomInt(1, 11);
-    TrackEntry* entries[3] = {};
-    if (r == 5 || r == 6) {
-        const auto& chain = kWatchingChains[r - 5];
-        entries[0] = Puppy_Skeleton->setAnimation(0, chain[0], false);
-        entries[1] = Puppy_Skeleton->addAnimation(0, chain[1], false, 0);
-        entries[2] = Puppy_Skeleton->addAnimation(0, chain[2], false, 0);
-    } else {
-        entries[0] = Puppy_Skeleton->setAnimation(0, kIdleAnimations[r], false);
+    const Idle_Pick pick = Play_Random_Idle(Puppy_Skeleton);
+    for (int i = 0; i < pick.count; ++i) {
+        if (def_.idleEntries[i]) *def_.idleEntries[i] = pick.entries[i];
     }
-    // A skeleton without one of the animations gives no entry: it counts as 0 s.
-    double next = 0;
-    const int kept = (r == 5 || r == 6) ? 3 : 1;
-    for (int i = 0; i < kept; ++i) {
-        if (def_.idleEntries[i]) *def_.idleEntries[i] = entries[i];
-        if (entries[i]) next += entries[i]->getAnimationEnd();
-    }
-    scheduleOnce([this](float) { Random_Animation(); }, static_cast<float>(next), Key_Random_Animation);
+    scheduleOnce([this](float) { Random_Animation(); }, static_cast<float>(pick.seconds), Key_Random_Animation);
 }
 
 // ---- Touches -----------------------------------------------------------------------------------

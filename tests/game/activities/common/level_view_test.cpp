@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "game/activities/common/Level_View.h"
+#include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
 #include "tests/game/activities/common/activity_fixture.h"
 
@@ -130,6 +131,24 @@ TEST_F(LevelViewTest, APickHidesTheToolAndCarriesItsImageUnderTheFinger) {
     EXPECT_TRUE(view->STN->Setting_Btn->isVisible());
     // A miss re-arms the tool hint after one second.
     engine.advance(1.05);
+    EXPECT_EQ(view->toolHints, 1);
+}
+
+// A scene that hints with an arrow of its own builds no tutorial hand; picking, the tap sound and
+// the fly-back that hide the hand go on without one.
+TEST_F(LevelViewTest, ASceneWithoutAHandPicksAndFliesBackAsUsual) {
+    Level_Config c = Tiny_Config();
+    c.hasHand = false;
+    Open_At_Step0(c);
+    EXPECT_EQ(view->Hand, nullptr);
+    EXPECT_TRUE(engine.findAll<Hand_Indication>().empty());
+    Down(Tiny_View::place);
+    EXPECT_TRUE(view->IS_Tool_Hold);
+    Move(Vec2(300, 500));
+    Up();
+    EXPECT_FALSE(view->IS_Tool_Hold);
+    engine.advance(1.05);
+    EXPECT_TRUE(view->Tool->isVisible());
     EXPECT_EQ(view->toolHints, 1);
 }
 
