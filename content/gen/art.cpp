@@ -44,7 +44,10 @@ const std::map<std::string, Tone>& tones() {
       {"needle", {0, 0.0, 0.2}},   {"ring", {30, 0.8, 0.6}},     {"arrow", {0, 0.8, 0.58}},
       {"hand", {30, 0.5, 0.84}},   {"puppy", {0, 0, 0}},         {"eyes", {0, 0, 0}},
       {"overlay", {0, 0, 0}},      {"inset", {150, 0.30, 0.70}},      {"face", {0, 0, 0}},          {"disc", {0, 0, 1}},          {"dimmer", {0, 0, 0}},
+      {"ground", {0, 0, 0}},
       {"item", {0, 0.5, 0.6}},     {"icon", {0, 0.5, 0.6}},     {"shape", {0, 0.5, 0.6}},
+      {"pipe", {200, 0.18, 0.62}},
+      {"puff", {0, 0.0, 0.92}},
   };
   return t;
 }
@@ -314,9 +317,12 @@ struct Painter {
     label(h * 0.12, w * 0.8, textSize(0.1), darker(base, 0.35));
   }
   void front() {
-    // The front of a container: only its lower part is opaque, so what drops in sinks behind it.
-    c.roundRect(3, h * 0.45, w - 6, h * 0.55 - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
-    for (int k = 1; k < 4; ++k) c.roundRect(w * k / 4.0 - 4, h * 0.52, 8, h * 0.4, 4, darker(base, 0.85));
+    // The front of a container: only its lower part (from top=, a fraction of the height, default
+    // 0.45) is opaque, so what drops in sinks behind it.
+    const double top = std::clamp(std::atof(opt(entry.options, "top", "0.45").c_str()), 0.05, 0.95);
+    c.roundRect(3, h * top, w - 6, h * (1 - top) - 3, m * 0.08, base, std::max(4.0, m * 0.015), darker(base, 0.5));
+    for (int k = 1; k < 4; ++k)
+      c.roundRect(w * k / 4.0 - 4, h * (top + 0.07), 8, h * (1 - top) * 0.73, 4, darker(base, 0.85));
     label(h * 0.72, w * 0.8, textSize(0.1));
   }
   void machine() {
@@ -375,6 +381,26 @@ struct Painter {
     c.fill(Rgba{0, 0, 0, uint8_t(std::clamp(a, 0, 255))});
   }
   void disc() { c.softDisc(w / 2, h / 2, m / 2, kWhite); }
+  // Outdoor ground from top= (a fraction of the height, default 0.45) down, clear above: a
+  // foreground layer that trees and the horizon stand behind.
+  void ground() { grass(h * std::clamp(std::atof(opt(entry.options, "top", "0.45").c_str()), 0.0, 0.95)); }
+  // Frame i of n of a puff (smoke, dust, steam): a ring of billows that spreads from the centre
+  // and thins out towards the last frame.
+  void puff() {
+    int i = 1, n = 1;
+    frameOf(e, i, n);
+    const double t = double(i) / std::max(1, n);
+    const double spread = m * (0.08 + 0.3 * t), r = m * (0.12 + 0.08 * t);
+    const auto alpha = uint8_t(std::clamp(255.0 * (1.15 - t), 40.0, 255.0));
+    Rgba fill = base, edge = darker(base, 0.7);
+    fill.a = edge.a = alpha;
+    c.ellipse(w / 2, h / 2, r * 1.2, r * 1.2, fill, 3, edge);
+    for (int k = 0; k < 7; ++k) {
+      const double a = k * 2 * M_PI / 7 + t;
+      c.ellipse(w / 2 + spread * std::cos(a), h / 2 + spread * std::sin(a), r, r, fill, 3, edge);
+    }
+    label(h / 2, w * 0.8, textSize(0.14));
+  }
   // A filled, outlined figure through points=X,Y;X,Y;... (pixels from the top-left, in order).
   void figure() {
     std::vector<Pt> pts;
@@ -387,6 +413,57 @@ struct Painter {
     if (pts.size() < 3) throw std::runtime_error(entry.where + ": shape needs three points or more");
     c.polygon(pts, base, std::max(3.0, m * 0.012), darker(base, 0.55));
   }
+  // A pipe piece: a thick pipe from the centre to the middle of each edge named in
+  // ends=left|right|up|down (any of them), with a collar where it leaves the image and a joint at
+  // the centre; valve=yes puts a tap wheel on the joint; water=yes pours a stream from
+  // spout=X (a fraction of the width) at the top edge down to a splash, its drops moving with the
+  // frame of a {a..b} sequence.
+  void pipe() {
+    Rgba edge = darker(base, 0.5), light = lighter(base, 0.45);
+    double thick = m * 0.34, cx = w / 2, cy = h / 2;
+    std::stringstream ends(opt(entry.options, "ends"));
+    for (std::string side; std::getline(ends, side, '|');) {
+      Pt to = side == "left" ? Pt{0, cy} : side == "right" ? Pt{w, cy} : side == "up" ? Pt{cx, 0} : Pt{cx, h};
+      if (side != "left" && side != "right" && side != "up" && side != "down")
+        throw std::runtime_error(entry.where + ": a pipe end is left, right, up or down: '" + side + "'");
+      c.capsule({cx, cy}, to, thick + 8, edge);
+      c.capsule({cx, cy}, to, thick, base);
+      bool across = side == "left" || side == "right";
+      Pt shine = across ? Pt{to.x, cy - thick * 0.22} : Pt{cx - thick * 0.22, to.y};
+      c.capsule({across ? cx : cx - thick * 0.22, across ? cy - thick * 0.22 : cy}, shine, thick * 0.18, light);
+      double cw = across ? thick * 0.32 : thick * 1.3, ch = across ? thick * 1.3 : thick * 0.32;
+      double ox = side == "left" ? 0 : side == "right" ? w - cw : cx - cw / 2;
+      double oy = side == "up" ? 0 : side == "down" ? h - ch : cy - ch / 2;
+      c.roundRect(ox, oy, cw, ch, thick * 0.1, darker(base, 0.85), 3, edge);
+    }
+    if (!opt(entry.options, "ends").empty()) c.ellipse(cx, cy, thick * 0.62, thick * 0.62, base, 4, edge);
+    if (opt(entry.options, "valve") == "yes") {
+      Rgba red{214, 64, 60, 255};
+      // Without arms the valve is a wheel on a hub that stands in the run, so that turning it
+      // turns only the wheel.
+      if (opt(entry.options, "ends").empty()) c.ellipse(cx, cy, m * 0.42, m * 0.42, base, 4, edge);
+      c.ellipse(cx, cy, m * 0.3, m * 0.3, Rgba{0, 0, 0, 0}, m * 0.07, red);
+      c.capsule({cx - m * 0.3, cy}, {cx + m * 0.3, cy}, m * 0.06, red);
+      c.capsule({cx, cy - m * 0.3}, {cx, cy + m * 0.3}, m * 0.06, red);
+      c.ellipse(cx, cy, m * 0.08, m * 0.08, darker(red, 0.7));
+    }
+    if (opt(entry.options, "water") == "yes") {
+      int i = 1, n = 1;
+      frameOf(e, i, n);
+      double sx = w * std::atof(opt(entry.options, "spout", "0.5").c_str());
+      Rgba water{90, 170, 236, 220}, foam{220, 240, 255, 235};
+      c.capsule({sx, 0}, {sx, h * 0.8}, m * 0.16, water);
+      c.capsule({sx - m * 0.03, 0}, {sx - m * 0.03, h * 0.78}, m * 0.04, foam);
+      c.ellipse(sx, h * 0.86, m * 0.3, m * 0.1, water);
+      for (int k = 0; k < 6; ++k) {
+        double phase = std::fmod(k / 6.0 + double(i) / std::max(1, n), 1.0);
+        double dx = (k % 2 ? 1 : -1) * m * (0.1 + 0.3 * phase), dy = h * (0.86 - 0.16 * std::sin(phase * M_PI));
+        c.ellipse(sx + dx, dy, m * 0.035, m * 0.045, foam);
+      }
+    }
+    label(h / 2, w * 0.85, textSize(0.14));
+  }
+  void fence(double from);
   void puppy(bool eyesOnly);
   void face();
   void overlay() {
@@ -508,10 +585,11 @@ void Painter::floor(double from, Rgba colour, const std::string& pattern) {
 }
 
 // scene=NAME picks the setting; a room is a wall over a floor, outdoors is sky over grass.
+// horizon=F puts the line between them at that fraction of the height from the top.
 void Painter::bg() {
   std::string scene = opt(entry.options, "scene", "room");
   Rgba wallColour = coloured ? base : Rgba{250, 232, 214, 255};
-  double horizon = h * 0.62;
+  double horizon = h * std::atof(opt(entry.options, "horizon", "0.62").c_str());
   c.fill(Rgba{250, 240, 228, 255});  // fully opaque underneath: backgrounds draw unblended
   if (scene == "sky") {
     sky(h, false);
@@ -525,6 +603,10 @@ void Painter::bg() {
         c.roundRect(x, horizon - 110, 40, 130, 12, Rgba{250, 246, 236, 255}, 4, Rgba{200, 186, 170, 255});
       }
     if (scene == "yard") c.roundRect(0, horizon - 80, w, 18, 6, Rgba{240, 232, 220, 255}, 3, Rgba{200, 186, 170, 255});
+  } else if (scene == "fence") {
+    sky(horizon * 0.7, false);
+    grass(horizon * 0.7);
+    fence(horizon * 0.7);
   } else if (scene == "bathroom") {
     wall(horizon, coloured ? base : Rgba{206, 236, 244, 255}, "tiles");
     floor(horizon, Rgba{232, 240, 246, 255}, "tiles");
@@ -555,6 +637,29 @@ void Painter::bg() {
     for (double x = gx; x < w; x += 100) c.roundRect(x - 1, 0, 2, h, 0, grid);
     for (double y = gy; y < h; y += 100) c.roundRect(0, y - 1, w, 2, 0, grid);
     text().drawCentred(c, e.name, w / 2, h * 0.08, w * 0.8, 56, darker(base, 0.4));
+  }
+}
+
+// A close-up wooden fence: two rails and a row of boards, boards=X,STEP,W,TOP,BOTTOM (pixels: the
+// first board's centre, the distance between centres, the width, the top and bottom edges;
+// default a row across the image), gaps=I|J the board numbers (from 0) left open, where the
+// garden behind shows through.
+void Painter::fence(double from) {
+  double b[5] = {w * 0.06, w * 0.13, w * 0.1, from - h * 0.2, from + h * 0.08};
+  optNumbers(entry.options, "boards", b, 5);
+  std::vector<int> gaps;
+  std::stringstream ss(opt(entry.options, "gaps"));
+  for (std::string part; std::getline(ss, part, '|');) gaps.push_back(std::atoi(part.c_str()));
+  Rgba wood{196, 150, 98, 255}, edge = darker(wood, 0.6);
+  double span = b[4] - b[3];
+  for (double y : {b[3] + span * 0.22, b[3] + span * 0.72})
+    c.roundRect(0, y, w, span * 0.1, 6, darker(wood, 0.85), 4, edge);
+  for (int k = 0; b[0] - b[2] / 2 + k * b[1] < w; ++k) {
+    if (std::find(gaps.begin(), gaps.end(), k) != gaps.end()) continue;
+    double x = b[0] + k * b[1] - b[2] / 2;
+    c.polygon({{x, b[3] + b[2] * 0.3}, {x + b[2] / 2, b[3]}, {x + b[2], b[3] + b[2] * 0.3}, {x + b[2], b[4]}, {x, b[4]}}, wood,
+              4, edge);
+    c.roundRect(x + b[2] * 0.2, b[3] + b[2] * 0.4, b[2] * 0.12, span * 0.8, 4, lighter(wood, 0.25));
   }
 }
 
@@ -818,7 +923,9 @@ Canvas drawImage(const ImageEntry& entry, const Expansion& e, ArtContext& ctx) {
       {"hand", [&] { p.hand(); }},        {"puppy", [&] { p.puppy(false); }}, {"eyes", [&] { p.puppy(true); }},
       {"overlay", [&] { p.overlay(); }},  {"face", [&] { p.face(); }},       {"disc", [&] { p.disc(); }},       {"dimmer", [&] { p.dimmer(); }},
       {"item", [&] { p.item(); }},        {"icon", [&] { p.icon(); }},       {"shape", [&] { p.figure(); }},
-      {"inset", [&] { p.inset(); }},
+      {"pipe", [&] { p.pipe(); }},       {"inset", [&] { p.inset(); }},
+      {"ground", [&] { p.ground(); }},
+      {"puff", [&] { p.puff(); }},
   };
   recipes.at(entry.recipe)();
   return c;

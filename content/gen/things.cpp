@@ -595,6 +595,14 @@ void leaf(P p, Rgba c) {
   p.poly({{0, -0.95}, {0.55, -0.4}, {0.5, 0.3}, {0, 0.8}, {-0.5, 0.3}, {-0.55, -0.4}}, c, 0.05);
   p.line({0, -0.8}, {0, 0.95}, 0.06, darker(c, 0.6));
 }
+// A tuft of long grass: blades of two shades fanning up from a mound (lawn patches, clumps).
+void grass(P p, Rgba c) {
+  p.ellipse(0, 0.7, 0.95, 0.28, darker(c, 0.8), 0.04);
+  for (int k = 0; k < 9; ++k) {
+    double x = -0.8 + k * 0.2, lean = (k % 3 - 1) * 0.18, top = -0.95 + (k % 2) * 0.3;
+    p.poly({{x - 0.1, 0.7}, {x + lean, top}, {x + 0.1, 0.7}}, k % 2 ? c : lighter(c, 0.25), 0.03);
+  }
+}
 void trash(P p, Rgba c) {
   p.poly({{-0.7, -0.5}, {-0.2, -0.85}, {0.5, -0.7}, {0.85, -0.1}, {0.6, 0.6}, {0, 0.85}, {-0.65, 0.55}, {-0.85, 0.0}}, c, 0.05);
   p.path({{-0.5, -0.2}, {0.0, 0.1}, {0.4, -0.3}}, 0.05, darker(c, 0.7));
@@ -812,7 +820,7 @@ const std::map<std::string, Thing>& registry() {
         {"foodbag", kRed, foodbag},     {"jug", kWater, jug},           {"cream", Rgba{120, 200, 150, 255}, cream},
         {"cotton", kWhite, cotton},     {"bandage", Rgba{240, 210, 170, 255}, bandage},
         {"stethoscope", kBlue, stethoscope}, {"icecube", Rgba{180, 226, 250, 255}, icecube},
-        {"screw", kMetal, screw},       {"boneplate", kMetal, boneplate}, {"bone", Rgba{246, 242, 230, 255}, bone},
+        {"grass", kGreen, grass},        {"screw", kMetal, screw},       {"boneplate", kMetal, boneplate}, {"bone", Rgba{246, 242, 230, 255}, bone},
         {"cloth", Rgba{90, 180, 170, 255}, cloth}, {"bucket", kBlue, bucket},
         // food
         {"apple", kRed, apple},         {"banana", kYellow, banana},    {"carrot", Rgba{250, 150, 50, 255}, carrot},

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "game/activities/food/PuppyEating_View.h"
+#include "game/activities/food/Picnic_View.h"
 #include "game/activities/grooming/Dream_View.h"
 #include "game/activities/grooming/Puppy_Bath_View.h"
 #include "game/activities/grooming/Sleeping_View.h"
@@ -13,6 +14,7 @@
 #include "game/activities/home/Dressup_View.h"
 #include "game/activities/home/Home_Making.h"
 #include "game/activities/home/New_Dressup_View.h"
+#include "game/activities/home/PlayGround.h"
 #include "game/activities/treatment/PuppySurgery_View.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/colouring/page/ColorPage_View.h"
@@ -43,8 +45,8 @@ constexpr std::array<Scene_Entry, 16> kScenes = {{
     {7, "Puppy_Bath_View", &Puppy_Bath_View::createScene, false},
     {8, "Sleeping_View", &Sleeping_View::createScene, false},
     {9, "Dream_View", &Dream_View::createScene, false},
-    {10, "PlayGround", &placeholder<10>, true},
-    {11, "Picnic_View", &placeholder<11>, true},
+    {10, "PlayGround", &PlayGround::createScene, false},
+    {11, "Picnic_View", &Picnic_View::createScene, false},
     {12, "ColorPage_View", &ColorPage_View::createScene, false},
     {13, "New_Dressup_View", &New_Dressup_View::createScene, false},
 }};

@@ -5,6 +5,7 @@
 //   # expect sound FILE        a `sound` event playing FILE
 //   # expect url TEXT          a `url` event opening TEXT
 //   # expect shot NAME         a screenshot NAME was written
+//   # expect state KEY VALUE   a `state` event whose global KEY holds VALUE (compared as JSON text)
 //   # allow missing NAME       a `missing` event for NAME is not a failure
 // Every other `missing` event fails the run, and so does a trace that does not parse.
 #include <cstdio>
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
                 else if (x.kind == "sound") found = text(e, "file") == x.a;
                 else if (x.kind == "url") found = text(e, "url") == x.a;
                 else if (x.kind == "shot") found = text(e, "name") == x.a;
+                else if (x.kind == "state") found = e.contains(x.a) && (x.b.empty() || e[x.a].dump() == x.b);
                 else if (x.kind == "file") {
                     // Written files are traced by path; the name is the path's last part.
                     const std::string path = text(e, "path");

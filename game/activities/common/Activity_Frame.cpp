@@ -47,3 +47,15 @@ void Activity_End(Setting_Panel* panel) {
     panel->Icon_Hide();
     panel->Level_Complete_Call();
 }
+
+EventListenerTouchOneByOne* Activity_Touches(Node* layer, std::function<bool(Touch*, Event*)> began,
+                                             std::function<void(Touch*, Event*)> moved,
+                                             std::function<void(Touch*, Event*)> ended) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->retain();
+    listener->onTouchBegan = std::move(began);
+    listener->onTouchMoved = std::move(moved);
+    listener->onTouchEnded = std::move(ended);
+    layer->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    return listener;
+}

@@ -5,8 +5,13 @@
 // shape (the dress-ups) call them directly.
 #pragma once
 
+#include <functional>
+
 namespace snug {
+class Event;
+class EventListenerTouchOneByOne;
 class Node;
+class Touch;
 }
 class Setting_Panel;
 
@@ -30,3 +35,10 @@ bool Activity_Long_Start();
 // The activity is over: input on for every listener, the panel's icon hidden and its level-complete
 // popup two seconds later. A null panel only switches input on.
 void Activity_End(Setting_Panel* panel);
+
+// A one-by-one touch listener on the shared dispatcher for `layer`'s three handlers, ordered with
+// the scene graph. It is returned retained: the layer releases it when it goes.
+snug::EventListenerTouchOneByOne* Activity_Touches(snug::Node* layer,
+                                                   std::function<bool(snug::Touch*, snug::Event*)> began,
+                                                   std::function<void(snug::Touch*, snug::Event*)> moved,
+                                                   std::function<void(snug::Touch*, snug::Event*)> ended);

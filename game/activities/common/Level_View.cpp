@@ -39,6 +39,21 @@ constexpr float kFlyBackFull = 0.7f;
 // A sub-game's scene comes in over its parent with this fade (seconds).
 constexpr float kSubGameFade = 0.5f;
 
+// The clouds of the outdoor scenes: where each starts, how far it fades in and how long its first
+// and its later crossings take (seconds).
+struct Sky_Cloud {
+    Vec2 at;
+    int opacity;
+    float fadeSeconds;
+    float firstCrossing;
+    float laterCrossing;
+};
+const Sky_Cloud kSkyClouds[] = {
+    {{80, 1050}, 200, 1, 5, 20},
+    {{320, 975}, 255, 1, 10, 22},
+    {{560, 900}, 225, 3, 12.5f, 24},
+};
+
 Slide Mirror(Slide s) {
     s.by.x = -s.by.x;
     return s;
@@ -349,6 +364,13 @@ Rect Level_View::Layer_Rect(const Node* node) const {
     return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
 }
 
+bool Level_View::Mid_Points_Meet(const Rect& a, const Rect& b, float size) {
+    const float half = size / 2;
+    const Rect ra(a.getMidX() - half, a.getMidY() - half, size, size);
+    const Rect rb(b.getMidX() - half, b.getMidY() - half, size, size);
+    return ra.intersectsRect(rb);
+}
+
 Vec2 Level_View::Layer_Position(const Node* node) const {
     if (!node) return Vec2(0, 0);
     const Node* parent = node->getParent();
@@ -420,6 +442,36 @@ FiniteTimeAction* Level_View::Move_By(float seconds, Vec2 by, Ease ease) {
 
 FiniteTimeAction* Level_View::Sound_Call(const std::string& file) {
     return CallFunc::create([file] { AudioPlayer::shared().playEffect(file); });
+}
+
+void Level_View::Build_Sky_Clouds(Node* parent, Sprite* (&clouds)[4]) {
+    for (int i = 1; i <= 3; ++i) {
+        clouds[i] = Add_Sprite(parent, Image_Name("HM_Cloud_%d.png", i), kSkyClouds[i - 1].at);
+        clouds[i]->setOpacity(0);
+    }
+}
+
+void Level_View::Sky_Clouds_In(Sprite* (&clouds)[4], int (&firstRun)[4]) {
+    for (int i = 1; i <= 3; ++i) {
+        clouds[i]->runAction(FadeTo::create(kSkyClouds[i - 1].fadeSeconds, kSkyClouds[i - 1].opacity));
+        firstRun[i] = 1;
+    }
+}
+
+void Level_View::Sky_Cloud_Run(Sprite* (&clouds)[4], int (&firstRun)[4], int i, std::function<void()> again) {
+    if (i < 1 || i > 3) return;
+    Sprite* cloud = clouds[i];
+    const Sky_Cloud& row = kSkyClouds[i - 1];
+    const float y = row.at.y;
+    if (firstRun[i]) {
+        firstRun[i] = 0;
+        cloud->runAction(Sequence::create(MoveTo::create(row.firstCrossing, Vec2(-100, y)),
+                                          MoveTo::create(0, Vec2(740, y)), CallFunc::create(std::move(again)),
+                                          nullptr));
+        return;
+    }
+    cloud->runAction(RepeatForever::create(
+        Sequence::create(MoveTo::create(row.laterCrossing, Vec2(-100, y)), MoveTo::create(0, Vec2(740, y)), nullptr)));
 }
 
 float Level_View::Off_Screen(float dx) { return dx > 0 ? dx + Max_Gap_WIDTH : dx < 0 ? dx - Max_Gap_WIDTH : 0.0f; }
@@ -564,7 +616,11 @@ void Level_View::onTouchesMoved(Touch* touch, Event*) {
     Touch_Pos = Layer_Point(touch);
     if (!IS_Tool_Hold) return;
     const Step_Tool row = Current_Tool();
-    Carry_Sprite->setPosition(Touch_Pos + row.offset);
+    if (row.byDelta) {
+        Carry_Sprite->setPosition(Carry_Sprite->getPosition() + touch->getDelta());
+    } else {
+        Carry_Sprite->setPosition(Touch_Pos + row.offset);
+    }
     if (row.onMove) row.onMove();
 }
 

@@ -14,7 +14,8 @@
 // Picking, carrying, releasing, frame by frame:
 //   began     gate busy (popup, tool held, a gate node moving, Step_Finished) -> swallowed
 //             otherwise: the step's table pick, then Touch_Began_Tests()
-//   moved     tool held -> Carry_Sprite at Touch_Pos + the row's offset, then the row's onMove
+//   moved     tool held -> Carry_Sprite at Touch_Pos + the row's offset (or moved by the touch's
+//             delta, byDelta), then the row's onMove
 //   ended     tool held -> the row's onRelease; still held (a miss, or a step without one) ->
 //             Tool_End() and Tool_Indication after missHintSeconds (1 s)
 //   cancelled tool held -> as ended, without onRelease (the tool flies back, loops stop, the
@@ -136,6 +137,10 @@ struct Tool_Row {
     snug::Vec2 anchor{0.5f, 0.0f};           // of Carry_Sprite once picked
     float scale = 0.0f;                      // of Carry_Sprite once picked; 0: Item_Scale
     snug::Vec2 offset{};                     // of Carry_Sprite from the finger while carried
+    // true: every move adds the touch's own delta (world units, as the engine reports it) to
+    // Carry_Sprite's position instead of placing it at the finger, so the sprite keeps where the
+    // pick put it and actions that move it meanwhile (a vibration) add their own change.
+    bool byDelta = false;
     float hintDelay = 0.0f;                  // Tap_Indication after a pick: 0 at once, < 0 none
     bool visible = true;                     // the tool must be visible to be picked
     bool fresh = true;                       // the tool's tag must be -1 to be picked
@@ -157,6 +162,7 @@ struct Step_Tool {
     snug::Vec2 anchor{0.5f, 0.0f};
     float scale = 0.0f;
     snug::Vec2 offset{};
+    bool byDelta = false;
     float hintDelay = 0.0f;
     bool visible = true;
     bool fresh = true;
@@ -314,6 +320,14 @@ public:
     static void Slide_Node(snug::Node* node, const Slide& slide);
     // A call that plays an effect.
     static snug::FiniteTimeAction* Sound_Call(const std::string& file);
+    // The three clouds over the outdoor scenes ("HM_Cloud_%d.png", 1-based arrays): built at
+    // their places at opacity 0; faded in, each with its first-run flag set; and cloud i's drift
+    // left across the sky. While its flag is set (it is then cleared) the cloud crosses from where
+    // it stands to x -100, jumps beyond the right edge (x 740) and calls `again`; any later call
+    // crosses from there for good, more slowly.
+    static void Build_Sky_Clouds(snug::Node* parent, snug::Sprite* (&clouds)[4]);
+    static void Sky_Clouds_In(snug::Sprite* (&clouds)[4], int (&firstRun)[4]);
+    static void Sky_Cloud_Run(snug::Sprite* (&clouds)[4], int (&firstRun)[4], int i, std::function<void()> again);
 
     // ---- Kit: the dustbin ---------------------------------------------------------------------
     // How a carried piece of trash goes into a bin (seconds; layer positions).
@@ -395,6 +409,9 @@ protected:
     // A rectangle of the node's unscaled content size centred on its place in the layer (nodes
     // inside popups and on the puppy).
     snug::Rect Layer_Rect(const snug::Node* node) const;
+    // Whether the `size` x `size` boxes centred on the mid-points of a and b meet (edges that only
+    // touch count): a drop near its place counts whatever the two images' sizes.
+    static bool Mid_Points_Meet(const snug::Rect& a, const snug::Rect& b, float size);
     // A node's position in the layer's space (through its parent's world space).
     snug::Vec2 Layer_Position(const snug::Node* node) const;
 
@@ -468,6 +485,7 @@ Step_Tool Level_View::Row_For_Step(std::span<const Tool_Row<T>> rows) {
         t.anchor = row.anchor;
         t.scale = row.scale;
         t.offset = row.offset;
+        t.byDelta = row.byDelta;
         t.hintDelay = row.hintDelay;
         t.visible = row.visible;
         t.fresh = row.fresh;

@@ -50,19 +50,6 @@ Level_Config Home_Config() {
 
 // ---- Node tables (design units, layer space) ----------------------------------------------------
 
-struct Cloud_Row {
-    Vec2 at;
-    int opacity;       // faded to at the opening
-    float fadeSeconds;
-    float firstCrossing;
-    float laterCrossing;
-};
-const Cloud_Row kClouds[] = {
-    {{80, 1050}, 200, 1, 5, 20},
-    {{320, 975}, 255, 1, 10, 22},
-    {{560, 900}, 225, 3, 12.5f, 24},
-};
-
 const Vec2 kFloor_Dirt[] = {{429.23f, 556.08f}, {214.09f, 523.72f}, {418.99f, 412.16f}};
 const Vec2 kSmall_Trash[] = {{434.35f, 573.96f}, {424.11f, 147.32f}, {290.13f, 507.54f}, {465.07f, 335.52f},
                              {565.76f, 232.48f}, {81.92f, 493.06f},  {591.36f, 459.85f}, {181.76f, 580.77f}};
@@ -190,10 +177,7 @@ void Home_Making::Build_Nodes() {
     Background = Add_Sprite(this, "BG_HomeMaking.png", {320, 568});
     // The tool sounds cool down on the background's running delay.
     Cooldown_Node = Background;
-    for (int i = 1; i <= 3; ++i) {
-        Cloud[i] = Add_Sprite(this, Image_Name("HM_Cloud_%d.png", i), kClouds[i - 1].at);
-        Cloud[i]->setOpacity(0);
-    }
+    Build_Sky_Clouds(this, Cloud);
     Tree = Add_Sprite(this, "HM_Tree.png", {700, 630});
     Tree->setAnchorPoint(Vec2(0.8f, 0));
 
@@ -297,35 +281,15 @@ void Home_Making::Build_After_Carry() {
 void Home_Making::Enter_Effect() {
     Tree->runAction(RepeatForever::create(
         Sequence::create(RotateTo::create(2, -1), RotateTo::create(2, 1), nullptr)));
-    for (int i = 1; i <= 3; ++i) {
-        Cloud[i]->runAction(FadeTo::create(kClouds[i - 1].fadeSeconds, kClouds[i - 1].opacity));
-        Cloud_First_Run[i] = 1;
-    }
+    Sky_Clouds_In(Cloud, Cloud_First_Run);
     Cloud1_Run();
     Cloud2_Run();
     Cloud3_Run();
 }
 
-void Home_Making::Cloud1_Run() { Cloud_Run(1); }
-void Home_Making::Cloud2_Run() { Cloud_Run(2); }
-void Home_Making::Cloud3_Run() { Cloud_Run(3); }
-
-// The first crossing starts from the cloud's opening place and is shorter; every later one starts
-// beyond the right edge.
-void Home_Making::Cloud_Run(int i) {
-    Sprite* cloud = Cloud[i];
-    const Cloud_Row& row = kClouds[i - 1];
-    const float y = row.at.y;
-    if (Cloud_First_Run[i]) {
-        Cloud_First_Run[i] = 0;
-        cloud->runAction(Sequence::create(MoveTo::create(row.firstCrossing, Vec2(-100, y)),
-                                          MoveTo::create(0, Vec2(740, y)),
-                                          CallFunc::create([this, i] { Cloud_Run(i); }), nullptr));
-        return;
-    }
-    cloud->runAction(RepeatForever::create(Sequence::create(MoveTo::create(row.laterCrossing, Vec2(-100, y)),
-                                                            MoveTo::create(0, Vec2(740, y)), nullptr)));
-}
+void Home_Making::Cloud1_Run() { Sky_Cloud_Run(Cloud, Cloud_First_Run, 1, [this] { Cloud1_Run(); }); }
+void Home_Making::Cloud2_Run() { Sky_Cloud_Run(Cloud, Cloud_First_Run, 2, [this] { Cloud2_Run(); }); }
+void Home_Making::Cloud3_Run() { Sky_Cloud_Run(Cloud, Cloud_First_Run, 3, [this] { Cloud3_Run(); }); }
 
 // ---- Step driver -------------------------------------------------------------------------------
 

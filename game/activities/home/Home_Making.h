@@ -153,7 +153,6 @@ private:
     void Fly_Back(float rearm);
     // The bar is full: input off, the tool flies back, the next step after 0.21 s.
     void End_Bar_Step(bool praise);
-    void Cloud_Run(int i);
     void Offer_Next_Part();
     void Puppy_Walk_In(snug::Sprite* thumb);
     void Build_Puppy();

@@ -65,12 +65,7 @@ Rect Home_Making::Mop_Box() const {
     return Rect(box.getMinX() + 25, box.getMinY() + 25, 100, 50);
 }
 
-bool Home_Making::Mid_Points_Meet(const Rect& a, const Rect& b) {
-    const float half = Part_Box / 2;
-    const Rect ra(a.getMidX() - half, a.getMidY() - half, Part_Box, Part_Box);
-    const Rect rb(b.getMidX() - half, b.getMidY() - half, Part_Box, Part_Box);
-    return ra.intersectsRect(rb);
-}
+bool Home_Making::Mid_Points_Meet(const Rect& a, const Rect& b) { return Level_View::Mid_Points_Meet(a, b, Part_Box); }
 
 void Home_Making::Fly_Back(float rearm) {
     Tool_End();

@@ -46,6 +46,7 @@ protected:
         Game_Test_World world = Start_Game_Test_World();
         host = world.host;
         audio = world.audio;
+        snug::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
         Load_Puppy_Skeletons();
         if (const char* dir = std::getenv("SNUG_SHOTS_DIR")) {
             shotsDir = dir;
@@ -55,6 +56,7 @@ protected:
         }
     }
     void TearDown() override {
+        snug::setLogSink(nullptr);
         Write_Recording();
         engine.director()->setRenderer(nullptr);
         backend.close();
@@ -151,6 +153,13 @@ protected:
         Up();
     }
 
+    // Whether a line the game logged since SetUp holds `text`.
+    bool Logged(const std::string& text) const {
+        for (const auto& line : logLines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
     int Played(const std::string& file) const {
         int n = 0;
         for (const auto& e : audio->effects()) n += e.file == file;
@@ -166,4 +175,5 @@ protected:
     std::string recordPath;
     std::vector<std::string> recorded;
     uint64_t recordedEnd = 0;
+    std::vector<std::string> logLines;
 };

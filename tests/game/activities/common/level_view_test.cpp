@@ -473,3 +473,36 @@ TEST_F(LevelViewTest, TheSceneHoldsItsLaterImagesWhileItRuns) {
     snug::TextureCache::instance().releaseUnused();
     EXPECT_EQ(snug::TextureCache::instance().load(later), held);
 }
+
+TEST_F(LevelViewTest, ACloudCrossesOnceFromItsPlaceThenForGoodFromBeyondTheRightEdge) {
+    Open();
+    snug::Sprite* clouds[4] = {};
+    int firstRun[4] = {};
+    Level_View::Build_Sky_Clouds(view, clouds);
+    EXPECT_EQ(clouds[1]->getPosition(), Vec2(80, 1050));
+    EXPECT_EQ(clouds[1]->getOpacity(), 0);
+    Level_View::Sky_Clouds_In(clouds, firstRun);
+    EXPECT_EQ(firstRun[1], 1);
+    int calls = 0;
+    std::function<void()> again = [&] {
+        ++calls;
+        Level_View::Sky_Cloud_Run(clouds, firstRun, 1, again);
+    };
+    Level_View::Sky_Cloud_Run(clouds, firstRun, 1, again);
+    EXPECT_EQ(firstRun[1], 0);
+    snug::Sprite* cloud = clouds[1];
+    engine.advance(1.05);
+    EXPECT_EQ(cloud->getOpacity(), 200);
+    engine.advance(3.85);
+    EXPECT_GT(cloud->getPositionX(), -100.0f);
+    engine.advance(0.15);
+    EXPECT_EQ(calls, 1);
+    // From the right edge, 20 s a crossing (42 units a second), over and over.
+    EXPECT_NEAR(cloud->getPositionX(), 740.0f, 5.0f);
+    engine.advance(10);
+    EXPECT_NEAR(cloud->getPositionX(), 320.0f, 5.0f);
+    engine.advance(10);
+    EXPECT_NEAR(cloud->getPositionX(), 740.0f, 5.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cloud->getPositionY(), 1050.0f);
+}

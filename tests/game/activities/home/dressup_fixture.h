@@ -19,12 +19,7 @@
 
 class DressupTest : public ActivityTest {
 protected:
-    void SetUp() override {
-        ActivityTest::SetUp();
-        snug::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
-    }
     void TearDown() override {
-        snug::setLogSink(nullptr);
         snug::resetFiles();
         ActivityTest::TearDown();
     }
@@ -102,11 +97,4 @@ protected:
         for (const auto& e : audio->effects()) n += e.file.rfind("Appriciation_", 0) == 0;
         return n;
     }
-    bool Logged(const std::string& text) const {
-        for (const auto& line : logLines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<std::string> logLines;
 };
