@@ -1,14 +1,13 @@
 #include "app/frames_report.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 
 #include "engine/backend/backend.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/memory.h"
 
 namespace snug::app {
 
@@ -26,13 +25,6 @@ double threadCpuSeconds() {
 }
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long total = 0, resident = 0;
-    if (!(statm >> total >> resident)) return 0;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 }  // namespace
 
@@ -69,7 +61,7 @@ void FramesReport::runFrame(Director& director, Backend& backend, double dt) {
     const std::string name = scene ? scene->traceName() : std::string("-");
     std::fprintf(file_, "%llu,%s,%.4f,%.4f,%.4f,%.4f,%.1f,%.1f\n",
                  static_cast<unsigned long long>(director.getTotalFrames()), name.c_str(), (cpu1 - cpu0) * 1e3,
-                 (cpu2 - cpu1) * 1e3, frame * 1e3, imageWait * 1e3, residentMegabytes(),
+                 (cpu2 - cpu1) * 1e3, frame * 1e3, imageWait * 1e3, memory::residentMegabytes(),
                  secondsSince(kProgramStart) * 1e3);
 }
 

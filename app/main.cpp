@@ -5,9 +5,11 @@
 
 #include "app/options.h"
 #include "app/runner.h"
+#include "engine/memory.h"
 #include "game/app/AppDelegate.h"
 
 int main(int argc, char** argv) {
+    snug::memory::tuneAllocator();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = snug::app::parseOptions(args, &error);

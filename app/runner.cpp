@@ -23,6 +23,7 @@
 #include "engine/backend/audio_sdl.h"
 #include "engine/backend/backend.h"
 #include "engine/backend/display.h"
+#include "engine/decode.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/event.h"
@@ -85,6 +86,7 @@ public:
         d->setOpenGLView(view);
         d->setAnimationInterval(kFrameSeconds);
 
+        decode::limitToWindow(options_.width, options_.height);
         BackendOptions bo;
         bo.width = options_.width;
         bo.height = options_.height;
@@ -368,6 +370,10 @@ int runWindow(const Options& given, const AppFactory& makeApp) {
     // Without an explicit --size the window keeps the design's portrait shape and fits the display.
     int width = options.width, height = options.height;
     if (!options.sizeGiven) fitWindowToDisplay(usableDisplayArea(), 640, 1136, width, height);
+    // Full screen, the game fills the largest display it can be moved to.
+    int fullW = 0, fullH = 0;
+    fitDesignToArea(largestDisplayArea(), 640, 1136, fullW, fullH);
+    decode::limitToWindow(std::max(width, fullW), std::max(height, fullH));
 
     Director* d = Director::getInstance();
     View* view = View::create("Snugglebrook");

@@ -27,6 +27,7 @@ struct Job {
     uint64_t version = 0;
     bool smooth = true;
     std::string path;
+    SizeLimit limit;
     const Texture* texture = nullptr;  // read on the main thread only; forget() runs before it goes
 };
 
@@ -42,8 +43,8 @@ struct State {
     std::condition_variable done;  // a decode finished
     ImageDecoder decoder = nullptr;
     bool ahead = false;
-    int limitWidth = kTextureLimitWidth;
-    int limitHeight = kTextureLimitHeight;
+    SizeLimit limit;             // every texture
+    SizeLimit windowLimit{0, 0};  // whole pictures, once the window is known (0: none)
     std::deque<Job> queue;
     std::map<uint64_t, bool> working;  // ids being decoded now; true once their texture went
     std::map<uint64_t, Result> ready;
@@ -78,12 +79,18 @@ State& state() {
     return *s;
 }
 
-std::optional<DecodedImage> decodeNow(ImageDecoder decoder, const std::string& path) {
+std::optional<DecodedImage> decodeNow(ImageDecoder decoder, const std::string& path, SizeLimit limit) {
     DecodedImage image;
-    if (!decoder || !decoder(path, image) || image.width <= 0 || image.height <= 0) return std::nullopt;
+    if (!decoder || !decoder(path, limit, image) || image.width <= 0 || image.height <= 0) return std::nullopt;
     image.rgba.resize(size_t(image.width) * size_t(image.height) * 4, 0);
-    fitToLimit(image);
+    fitToLimit(image, limit);
     return image;
+}
+
+// Under the state's lock.
+SizeLimit limitOf(const State& s, const Texture& texture) {
+    if (texture.isSheet() || s.windowLimit.width <= 0 || s.windowLimit.height <= 0) return s.limit;
+    return {std::min(s.limit.width, s.windowLimit.width), std::min(s.limit.height, s.windowLimit.height)};
 }
 
 void workerLoop() {
@@ -97,7 +104,7 @@ void workerLoop() {
         s.working[job.id] = false;
         const ImageDecoder decoder = s.decoder;
         lock.unlock();
-        std::optional<DecodedImage> image = decodeNow(decoder, job.path);
+        std::optional<DecodedImage> image = decodeNow(decoder, job.path, job.limit);
         lock.lock();
         const bool forgotten = s.working[job.id];
         s.working.erase(job.id);
@@ -138,8 +145,19 @@ bool decodesAhead() {
 void setSizeLimit(int width, int height) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    s.limitWidth = width;
-    s.limitHeight = height;
+    s.limit = {width, height};
+}
+
+void limitToWindow(int width, int height) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.windowLimit = {width, height};
+}
+
+SizeLimit sizeLimitFor(const Texture& texture) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return limitOf(s, texture);
 }
 
 void request(const Texture& texture) {
@@ -152,7 +170,7 @@ void request(const Texture& texture) {
         if (s.working.count(id) || s.ready.count(id) ||
             std::any_of(s.queue.begin(), s.queue.end(), [id](const Job& j) { return j.id == id; }))
             return;
-        s.queue.push_back(Job{id, texture.version(), texture.isSmooth(), texture.path(), &texture});
+        s.queue.push_back(Job{id, texture.version(), texture.isSmooth(), texture.path(), limitOf(s, texture), &texture});
         if (s.workers.size() < std::min<size_t>(kWorkers, s.queue.size())) s.workers.emplace_back(workerLoop);
     }
     s.wake.notify_one();
@@ -164,6 +182,7 @@ std::optional<DecodedImage> take(const Texture& texture, double& waitedSeconds) 
     const Clock::time_point start = Clock::now();
     auto waited = [&] { waitedSeconds += std::chrono::duration<double>(Clock::now() - start).count(); };
     ImageDecoder decoder = nullptr;
+    SizeLimit limit;
     {
         std::unique_lock lock(s.mutex);
         // Decoding it right now: wait for that one image.
@@ -179,8 +198,9 @@ std::optional<DecodedImage> take(const Texture& texture, double& waitedSeconds) 
         }
         std::erase_if(s.queue, [id](const Job& j) { return j.id == id; });
         decoder = s.decoder;
+        limit = limitOf(s, texture);
     }
-    std::optional<DecodedImage> image = decodeNow(decoder, texture.path());
+    std::optional<DecodedImage> image = decodeNow(decoder, texture.path(), limit);
     waited();
     return image;
 }
@@ -238,63 +258,93 @@ bool waitIdle(double maxSeconds) {
                            [&] { return s.queue.empty() && s.working.empty(); });
 }
 
-void fitToLimit(DecodedImage& image) {
-    int limitW = 0, limitH = 0;
-    {
-        State& s = state();
-        std::lock_guard lock(s.mutex);
-        limitW = s.limitWidth;
-        limitH = s.limitHeight;
-    }
-    const int w = image.width, h = image.height;
-    if (!exceeds(w, limitW) && !exceeds(h, limitH)) {
-        image.opaque = allOpaque(image.rgba);
-        return;
-    }
-    // One factor for both axes keeps the picture's shape.
+namespace {
+
+// The stored size of a width x height image under the limit: one factor for both axes keeps the
+// picture's shape.
+void storedSize(int w, int h, int limitW, int limitH, int& nw, int& nh) {
     double f = 1.0;
     if (exceeds(w, limitW)) f = std::min(f, double(limitW) / w);
     if (exceeds(h, limitH)) f = std::min(f, double(limitH) / h);
-    const int nw = std::max(1, int(w * f + 0.5)), nh = std::max(1, int(h * f + 0.5));
-    // Each stored pixel averages the block of image pixels it stands for.
-    auto spans = [](int from, int to) {
-        std::vector<int> edge(size_t(to) + 1);
-        for (int i = 0; i <= to; ++i) edge[size_t(i)] = int(int64_t(i) * from / to);
-        for (int i = 0; i < to; ++i) edge[size_t(i) + 1] = std::max(edge[size_t(i) + 1], edge[size_t(i)] + 1);
-        return edge;
-    };
-    const std::vector<int> xs = spans(w, nw), ys = spans(h, nh);
-    std::vector<uint8_t> out(size_t(nw) * size_t(nh) * 4);
-    for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x) {
-            uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
-            for (int sy = ys[size_t(y)]; sy < std::min(h, ys[size_t(y) + 1]); ++sy)
-                for (int sx = xs[size_t(x)]; sx < std::min(w, xs[size_t(x) + 1]); ++sx) {
-                    const uint8_t* p = image.rgba.data() + (size_t(sy) * size_t(w) + size_t(sx)) * 4;
-                    r += uint64_t(p[0]) * p[3];
-                    g += uint64_t(p[1]) * p[3];
-                    b += uint64_t(p[2]) * p[3];
-                    a += p[3];
-                    ++n;
-                }
-            uint8_t* d = out.data() + (size_t(y) * size_t(nw) + size_t(x)) * 4;
-            if (a > 0) {
-                d[0] = uint8_t((r + a / 2) / a);
-                d[1] = uint8_t((g + a / 2) / a);
-                d[2] = uint8_t((b + a / 2) / a);
-            }
-            d[3] = n ? uint8_t((a + n / 2) / n) : 0;
+    nw = std::max(1, int(w * f + 0.5));
+    nh = std::max(1, int(h * f + 0.5));
+}
+
+// Where each stored pixel's block of image pixels starts (one more entry for the end).
+std::vector<int> spans(int from, int to) {
+    std::vector<int> edge(size_t(to) + 1);
+    for (int i = 0; i <= to; ++i) edge[size_t(i)] = int(int64_t(i) * from / to);
+    for (int i = 0; i < to; ++i) edge[size_t(i) + 1] = std::max(edge[size_t(i) + 1], edge[size_t(i)] + 1);
+    return edge;
+}
+
+}  // namespace
+
+RowShrinker::RowShrinker(int width, int height, SizeLimit limit)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
+    storedSize(width_, height_, limit.width, limit.height, outW_, outH_);
+    xs_ = spans(width_, outW_);
+    ys_ = spans(height_, outH_);
+    sums_.assign(size_t(outW_) * 5, 0);
+    out_.width = outW_;
+    out_.height = outH_;
+    out_.rgba.assign(size_t(outW_) * size_t(outH_) * 4, 0);
+}
+
+bool RowShrinker::shrinks() const { return outW_ != width_ || outH_ != height_; }
+
+void RowShrinker::addRow(const uint8_t* rgba) {
+    if (row_ >= height_ || outRow_ >= outH_) return;
+    // Each stored pixel averages its block of image pixels, colour weighted by coverage so edges
+    // keep their colour; the blocks of one stored row are summed as its image rows come in.
+    for (int x = 0; x < outW_; ++x) {
+        uint64_t* sum = &sums_[size_t(x) * 5];
+        for (int sx = xs_[size_t(x)]; sx < std::min(width_, xs_[size_t(x) + 1]); ++sx) {
+            const uint8_t* p = rgba + size_t(sx) * 4;
+            sum[0] += uint64_t(p[0]) * p[3];
+            sum[1] += uint64_t(p[1]) * p[3];
+            sum[2] += uint64_t(p[2]) * p[3];
+            sum[3] += p[3];
+            ++sum[4];
         }
-    image.width = nw;
-    image.height = nh;
-    image.rgba = std::move(out);
-    image.opaque = allOpaque(image.rgba);
+    }
+    ++row_;
+    if (row_ < std::min(height_, ys_[size_t(outRow_) + 1]) && row_ < height_) return;
+    uint8_t* d = out_.rgba.data() + size_t(outRow_) * size_t(outW_) * 4;
+    for (int x = 0; x < outW_; ++x, d += 4) {
+        const uint64_t* sum = &sums_[size_t(x) * 5];
+        const uint64_t a = sum[3], n = sum[4];
+        if (a > 0) {
+            d[0] = uint8_t((sum[0] + a / 2) / a);
+            d[1] = uint8_t((sum[1] + a / 2) / a);
+            d[2] = uint8_t((sum[2] + a / 2) / a);
+        }
+        d[3] = n ? uint8_t((a + n / 2) / n) : 0;
+    }
+    std::fill(sums_.begin(), sums_.end(), 0);
+    ++outRow_;
+}
+
+DecodedImage RowShrinker::take() {
+    out_.opaque = allOpaque(out_.rgba);
+    return std::move(out_);
+}
+
+void fitToLimit(DecodedImage& image, SizeLimit limit) {
+    RowShrinker shrinker(image.width, image.height, limit);
+    if (!shrinker.shrinks()) {
+        image.opaque = allOpaque(image.rgba);
+        return;
+    }
+    for (int y = 0; y < image.height; ++y) shrinker.addRow(image.rgba.data() + size_t(y) * size_t(image.width) * 4);
+    image = shrinker.take();
 }
 
 void reset() {
     State& s = state();
     s.stopWorker();
     std::lock_guard lock(s.mutex);
+    s.windowLimit = {0, 0};
     s.queue.clear();
     s.ready.clear();
     s.readyOrder.clear();

@@ -7,8 +7,8 @@
 // pixels are ready is decoded at once (or waited for, when the worker has it in hand): that one
 // image, never the whole queue.
 //
-// Stored pixels are never larger than the texture can cover on the largest window the game
-// supports: a bigger image is scaled down here. The texture keeps its image size, so sprites, hit
+// Stored pixels are never larger than the texture can cover on the window (whole pictures) or on
+// the largest window the game supports (sheets): a bigger image is scaled down here, as it is read. The texture keeps its image size, so sprites, hit
 // tests and texture coordinates are unchanged.
 //
 // The decoder itself (PNG to RGBA) comes from the backend and must be safe to call on any thread.
@@ -31,13 +31,20 @@ struct DecodedImage {
     bool opaque = false;  // every pixel has alpha 255
 };
 
-// Decodes a whole image file; false when it cannot. Called on the worker thread.
-using ImageDecoder = bool (*)(const std::string& path, DecodedImage& out);
-
 // The largest window the game supports, in pixels per axis (1536 wide on tablets, 2340 tall on
 // phones): no texture is stored with more pixels than that across or down.
 inline constexpr int kTextureLimitWidth = 1536;
 inline constexpr int kTextureLimitHeight = 2340;
+
+// The most pixels a texture is stored with, across and down (0: no limit on that axis).
+struct SizeLimit {
+    int width = kTextureLimitWidth;
+    int height = kTextureLimitHeight;
+};
+
+// Decodes a whole image file; false when it cannot. It may already shrink the image to `limit`
+// while reading it (what it returns larger is shrunk after). Called on the worker thread.
+using ImageDecoder = bool (*)(const std::string& path, SizeLimit limit, DecodedImage& out);
 
 namespace decode {
 
@@ -46,8 +53,15 @@ namespace decode {
 void setDecoder(ImageDecoder decoder, bool ahead);
 // Whether loads queue their decodes now.
 bool decodesAhead();
-// The stored size limit (tests make it small); the default is the largest supported window.
+// The stored size limit of every texture (tests make it small); the default is the largest
+// supported window.
 void setSizeLimit(int width, int height);
+// The window the game draws into, at the largest it can get, in pixels: whole pictures are then
+// stored no larger than it (a sheet, whose parts are drawn one at a time, keeps the limit above).
+// Set it before the first image loads; the engine-wide reset forgets it.
+void limitToWindow(int width, int height);
+// The stored size limit of a texture now.
+SizeLimit sizeLimitFor(const Texture& texture);
 
 // Queue a file texture's decode (main thread; ignored without decoding ahead or when queued).
 void request(const Texture& texture);
@@ -76,9 +90,32 @@ void forget(uint64_t id);
 bool isReady(uint64_t id);
 bool waitIdle(double maxSeconds);
 
-// Scale straight-alpha RGBA down to fit the stored size limit (colour weighted by coverage, so
-// edges keep their colour); images within it are left as they are.
-void fitToLimit(DecodedImage& image);
+// Scale straight-alpha RGBA down to fit `limit` (colour weighted by coverage, so edges keep their
+// colour); images within it are left as they are.
+void fitToLimit(DecodedImage& image, SizeLimit limit);
+
+// The same scaling for rows read one at a time, top to bottom, so a decoder never holds a big
+// image at its full size: only one of its rows and one stored row of sums.
+class RowShrinker {
+public:
+    // For an image of width x height pixels, stored within `limit`.
+    RowShrinker(int width, int height, SizeLimit limit);
+    // Whether the image is stored smaller than it is.
+    bool shrinks() const;
+    // The next image row: `width` RGBA8 pixels, straight alpha.
+    void addRow(const uint8_t* rgba);
+    // The stored image, once every row is in (rows never given stay transparent).
+    DecodedImage take();
+
+private:
+    int width_, height_;
+    int outW_ = 1, outH_ = 1;
+    std::vector<int> xs_, ys_;     // where each stored column's and row's block starts
+    std::vector<uint64_t> sums_;   // per stored column: r*a, g*a, b*a, a, pixel count
+    int row_ = 0;                  // image rows taken
+    int outRow_ = 0;               // stored rows finished
+    DecodedImage out_;
+};
 
 // Drop every queued and ready image and stop the worker (part of the engine-wide reset).
 void reset();

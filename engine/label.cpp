@@ -123,7 +123,7 @@ Label* Label::createWithBMFont(const std::string& fntName, const std::string& te
         label->size_ = float(label->bitmap_->lineHeight);
         label->fontPath_ = fntName;
         for (const std::string& page : label->bitmap_->pages)
-            label->pages_.emplace_back(page.empty() ? nullptr : TextureCache::instance().load(page));
+            label->pages_.emplace_back(page.empty() ? nullptr : TextureCache::instance().load(page, TextureUse::Sheet));
     }
     label->layout();
     return label;

@@ -90,12 +90,24 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-Texture* TextureCache::load(std::string_view name) {
+void TextureCache::useAs(Texture& texture, TextureUse use) {
+    if (use != TextureUse::Sheet || texture.sheet_) return;
+    // Read again under the sheets' limit: whatever was decoded or uploaded as a picture is dropped.
+    texture.sheet_ = true;
+    ++texture.version_;
+    decode::forget(texture.id());
+    decode::request(texture);
+}
+
+Texture* TextureCache::load(std::string_view name, TextureUse use) {
     if (namesGeneration_ != filesGeneration()) {
         names_.clear();
         namesGeneration_ = filesGeneration();
     }
-    if (auto known = names_.find(name); known != names_.end()) return known->second;
+    if (auto known = names_.find(name); known != names_.end()) {
+        useAs(*known->second, use);
+        return known->second;
+    }
     std::string path = resolveImage(name);
     if (path.empty()) {
         traceMissing(name, "texture");
@@ -110,9 +122,12 @@ Texture* TextureCache::load(std::string_view name) {
             return nullptr;
         }
         texture = Texture::createFromFile(path, w, h);
+        texture->sheet_ = use == TextureUse::Sheet;
         entries_.emplace(path, TexturePtr(texture));
         // Loaded while a scene is built: its pixels get ready while the scene before still shows.
         decode::request(*texture);
+    } else {
+        useAs(*texture, use);
     }
     names_.emplace(std::string(name), texture);
     return texture;

@@ -50,6 +50,10 @@ public:
     // Replace the in-memory pixels and size (kind becomes Pixels).
     void setPixels(int width, int height, std::vector<uint8_t> rgba);
 
+    // Whether this file is a sheet (an atlas or font page) whose parts are drawn one at a time,
+    // rather than a picture drawn whole.
+    bool isSheet() const { return sheet_; }
+
     // Smooth (linear) sampling, the default; off gives nearest-neighbour.
     bool isSmooth() const { return smooth_; }
     void setSmooth(bool smooth) { smooth_ = smooth; }
@@ -66,13 +70,21 @@ private:
     uint64_t id_ = 0;
     uint64_t version_ = 1;
     bool smooth_ = true;
+    bool sheet_ = false;
     std::vector<uint8_t> pixels_;
+    friend class TextureCache;
 };
 
 using TexturePtr = RefPtr<Texture>;
 
 // Called with a texture's id when it is freed, so a backend can drop its upload (one hook).
 void setTextureFreedHook(void (*hook)(uint64_t id));
+
+// How an image file is drawn, which bounds how many pixels it is stored with.
+enum class TextureUse {
+    Picture,  // drawn whole: never shows larger than the window
+    Sheet,    // an atlas or font page: its parts are drawn one at a time, each as large as it is
+};
 
 // The process-wide cache of file textures, keyed by full path.
 class TextureCache {
@@ -82,7 +94,8 @@ public:
     // The texture of an image name (resolved through the search paths) or absolute path, owned by
     // the cache. A name that does not resolve, or a file that is not a readable PNG, gives null,
     // one log line and one `missing` trace event. A hit returns the cached texture at once.
-    Texture* load(std::string_view name);
+    // A picture loaded earlier and then as a sheet becomes a sheet (its pixels are read again).
+    Texture* load(std::string_view name, TextureUse use = TextureUse::Picture);
     // The cached texture of a full path, or null; never reads a file.
     Texture* find(std::string_view fullPath) const;
     // Drop the entry of a full path (or name): the next load reads the file again. Sprites that
@@ -99,6 +112,7 @@ public:
 private:
     TextureCache() = default;
     void forgetNamesOf(const Texture* texture);
+    static void useAs(Texture& texture, TextureUse use);
 
     // Transparent hashing: lookups by string_view build no string.
     struct Hash {

@@ -50,8 +50,9 @@ struct PixelBox {
 namespace backend {
 class Gpu;
 class TtfRasteriser;
-// Decode a PNG file to straight RGBA8; safe on any thread (the backend's image decoder).
-bool decodePngFile(const std::string& path, DecodedImage& out);
+// Decode a PNG file to straight RGBA8 within `limit`, never holding a larger image whole; safe on
+// any thread (the backend's image decoder).
+bool decodePngFile(const std::string& path, SizeLimit limit, DecodedImage& out);
 }  // namespace backend
 
 class Backend : public Renderer, public TargetRenderer {

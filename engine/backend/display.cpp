@@ -17,6 +17,28 @@ DisplayArea usableDisplayArea() {
     return area;
 }
 
+DisplayArea largestDisplayArea() {
+    bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
+    DisplayArea area;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        area.width = std::max(area.width, r.w);
+        area.height = std::max(area.height, r.h);
+    }
+    if (!started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return area;
+}
+
+void fitDesignToArea(const DisplayArea& area, int designW, int designH, int& width, int& height) {
+    width = height = 0;
+    if (area.width <= 0 || area.height <= 0 || designW <= 0 || designH <= 0) return;
+    const double scale = std::min(double(area.width) / designW, double(area.height) / designH);
+    width = std::max(1, static_cast<int>(std::floor(designW * scale)));
+    height = std::max(1, static_cast<int>(std::floor(designH * scale)));
+}
+
 void fitWindowToDisplay(const DisplayArea& area, int designW, int designH, int& width, int& height) {
     width = designW;
     height = designH;

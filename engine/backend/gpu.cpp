@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -374,11 +375,67 @@ SDL_Texture* Gpu::createFromPixels(int w, int h, const uint8_t* rgba, bool smoot
     return t;
 }
 
-bool decodePngFile(const std::string& path, DecodedImage& out) {
+namespace {
+
+// A PNG larger than the stored size limit, read a row at a time into the shrinker, so its full
+// size is never held. False when the file cannot be read (libpng reports through a jump).
+bool decodeShrinking(std::FILE* file, decode::RowShrinker& shrinker, int width) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    // Made before the jump point, so a read error frees them too.
+    std::vector<uint8_t> row(size_t(width) * 4), all;
+    std::vector<png_bytep> rows;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    // Every colour type and depth to 8-bit RGBA, as the whole-image reader gives them.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (interlaced) png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (interlaced) {
+        // Interlaced rows come in passes, so such an image is read whole (the game writes none).
+        all.resize(row.size() * height);
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = all.data() + row.size() * y;
+        png_read_image(png, rows.data());
+        for (png_bytep r : rows) shrinker.addRow(r);
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            shrinker.addRow(row.data());
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool decodePngFile(const std::string& path, SizeLimit limit, DecodedImage& out) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    decode::RowShrinker shrinker(int(image.width), int(image.height), limit);
+    if (shrinker.shrinks()) {
+        png_image_free(&image);
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return false;
+        const bool read = decodeShrinking(file, shrinker, int(image.width));
+        std::fclose(file);
+        if (!read) return false;
+        out = shrinker.take();
+        return true;
+    }
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {

@@ -2,6 +2,6 @@
 
 namespace snug::skeleton_detail {
 
-TexturePtr loadPageTexture(const std::string& path) { return TexturePtr(TextureCache::instance().load(path)); }
+TexturePtr loadPageTexture(const std::string& path) { return TexturePtr(TextureCache::instance().load(path, TextureUse::Sheet)); }
 
 }  // namespace snug::skeleton_detail

@@ -55,12 +55,12 @@ TEST_F(DecodeTest, TheNextScenesImagesAreDecodedBeforeItsFirstFrameAndDrawnWitho
 
 // Takes its time over one file, as a large image on a slow machine would.
 std::atomic<int> gSlowDecodes{0};
-bool slowDecoder(const std::string& path, DecodedImage& out) {
+bool slowDecoder(const std::string& path, SizeLimit limit, DecodedImage& out) {
     if (path.find("slow") != std::string::npos) {
         ++gSlowDecodes;
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    return backend::decodePngFile(path, out);
+    return backend::decodePngFile(path, limit, out);
 }
 
 TEST_F(DecodeTest, AnImageStillDecodingWhenItsSceneStartsIsWaitedForAndDrawn) {
@@ -214,12 +214,11 @@ TEST_F(DecodeTest, AnImageStoredBelowItsSizeKeepsContentSizeHitAreaAndPicture) {
 }
 
 TEST(DecodeFit, LargeImagesShrinkToTheLimitKeepingShapeAndEdgeColour) {
-    decode::setSizeLimit(100, 1000);
     DecodedImage image;
     image.width = 400;
     image.height = 200;
     image.rgba = splitPixels(400, 200, {255, 0, 0, 255}, {0, 255, 0, 0});  // right half transparent
-    decode::fitToLimit(image);
+    decode::fitToLimit(image, {100, 1000});
     EXPECT_EQ(image.width, 100);
     EXPECT_EQ(image.height, 50);
     EXPECT_FALSE(image.opaque);
@@ -232,10 +231,79 @@ TEST(DecodeFit, LargeImagesShrinkToTheLimitKeepingShapeAndEdgeColour) {
     small.width = 50;
     small.height = 50;
     small.rgba = solidPixels(50, 50, {1, 2, 3, 255});
-    decode::fitToLimit(small);
+    decode::fitToLimit(small, {100, 1000});
     EXPECT_EQ(small.width, 50);
     EXPECT_TRUE(small.opaque);
-    decode::setSizeLimit(kTextureLimitWidth, kTextureLimitHeight);
+}
+
+TEST_F(DecodeTest, AFileShrunkAsItIsReadMatchesTheWholeImageShrunkAndADamagedOneIsRefused) {
+    // Uneven blocks, a transparent edge and a gradient: every stored pixel averages its own block.
+    const int w = 203, h = 117;
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px.data() + (size_t(y) * w + x) * 4;
+            p[0] = uint8_t(x), p[1] = uint8_t(y * 2), p[2] = uint8_t((x * y) % 251), p[3] = x < 20 ? 0 : uint8_t(100 + y);
+        }
+    writeImage("grad.png", w, h, px);
+    struct Case { SizeLimit limit; int storedW, storedH; };
+    const Case cases[] = {
+        {{64, 64}, 64, 37},      // width bound
+        {{500, 40}, 69, 40},     // height bound
+        {{0, 100}, 174, 100},    // one axis free
+        {{203, 117}, 203, 117},  // exactly at the limit: kept
+    };
+    for (const Case& c : cases) {
+        DecodedImage whole;
+        whole.width = w;
+        whole.height = h;
+        whole.rgba = px;
+        decode::fitToLimit(whole, c.limit);
+        DecodedImage read;
+        ASSERT_TRUE(backend::decodePngFile(assets_.file("grad.png"), c.limit, read));
+        EXPECT_EQ(read.width, c.storedW) << c.limit.width << "x" << c.limit.height;
+        EXPECT_EQ(read.height, c.storedH) << c.limit.width << "x" << c.limit.height;
+        EXPECT_EQ(read.width, whole.width);
+        EXPECT_EQ(read.height, whole.height);
+        EXPECT_TRUE(read.rgba == whole.rgba) << c.limit.width << "x" << c.limit.height;
+    }
+    // Cut off halfway through its pixels: refused, whether read whole or a row at a time.
+    const std::string bytes = assets_.read("grad.png");
+    ASSERT_TRUE(assets_.write("cut.png", bytes.substr(0, bytes.size() / 2)));
+    for (SizeLimit limit : {SizeLimit{64, 64}, SizeLimit{}}) {
+        DecodedImage cut;
+        EXPECT_FALSE(backend::decodePngFile(assets_.file("cut.png"), limit, cut)) << limit.width;
+    }
+}
+
+TEST_F(DecodeTest, PicturesAreStoredNoLargerThanTheWindowAndSheetsAsTheirPartsNeed) {
+    writeSolid("picture.png", 64, 64, {255, 0, 0, 255});
+    writeSolid("page.png", 64, 64, {0, 255, 0, 255});
+    writeSolid("both.png", 64, 64, {0, 0, 255, 255});
+    decode::limitToWindow(32, 48);
+    auto& cache = TextureCache::instance();
+    Texture* picture = cache.load("picture.png");
+    Texture* page = cache.load("page.png", TextureUse::Sheet);
+    Texture* both = cache.load("both.png");
+    struct Case { Texture* texture; bool sheet; SizeLimit limit; };
+    const uint64_t bothVersion = both->version();
+    EXPECT_EQ(cache.load("both.png", TextureUse::Sheet), both);  // a sheet after all: read again
+    EXPECT_GT(both->version(), bothVersion);
+    const Case cases[] = {
+        {picture, false, {32, 48}},
+        {page, true, {kTextureLimitWidth, kTextureLimitHeight}},
+        {both, true, {kTextureLimitWidth, kTextureLimitHeight}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.texture->isSheet(), c.sheet) << c.texture->path();
+        EXPECT_EQ(decode::sizeLimitFor(*c.texture).width, c.limit.width) << c.texture->path();
+        EXPECT_EQ(decode::sizeLimitFor(*c.texture).height, c.limit.height) << c.texture->path();
+        EXPECT_EQ(c.texture->getContentSize(), Size(64, 64));  // geometry never follows the storage
+    }
+    // A picture loaded again stays a picture; the engine-wide reset forgets the window.
+    EXPECT_FALSE(cache.load("picture.png")->isSheet());
+    decode::reset();
+    EXPECT_EQ(decode::sizeLimitFor(*picture).width, kTextureLimitWidth);
 }
 
 }  // namespace
