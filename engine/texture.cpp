@@ -152,6 +152,7 @@ void TextureCache::remove(std::string_view key) {
 }
 
 void TextureCache::clear() {
+    held_.clear();
     names_.clear();
     entries_.clear();
 }
@@ -171,6 +172,24 @@ size_t TextureCache::releaseUnused() {
 }
 
 size_t TextureCache::size() const { return entries_.size(); }
+
+void TextureCache::holdAhead(const std::string& owner, const std::vector<std::string>& names) {
+    std::vector<TexturePtr> textures;
+    textures.reserve(names.size());
+    for (const std::string& name : names) {
+        // An image that would not load is left to its screen, which logs and traces it as always:
+        // holding it must not add an event.
+        const std::string path = resolveImage(name);
+        int w = 0, h = 0;
+        if (path.empty() || (!find(path) && !readPngSize(path, w, h))) continue;
+        if (Texture* texture = load(name)) textures.emplace_back(texture);
+    }
+    held_[owner] = std::move(textures);
+}
+
+void TextureCache::letGo(const std::string& owner) { held_.erase(owner); }
+
+bool TextureCache::holds(const std::string& owner) const { return held_.count(owner) != 0; }
 
 void resetTextures() {
     decode::reset();

@@ -108,6 +108,15 @@ public:
     size_t releaseUnused();
     // Number of cached entries.
     size_t size() const;
+    // Load these images now (pictures), so their pixels are decoded ahead, and keep them past every
+    // scene release under `owner` until letGo(owner): a screen not built yet has its images ready
+    // when it is. Holding again under the same owner replaces its list.
+    void holdAhead(const std::string& owner, const std::vector<std::string>& names);
+    // Stop holding an owner's images (its screen now holds what it shows); the next scene release
+    // drops the rest as usual.
+    void letGo(const std::string& owner);
+    // Whether an owner's images are held.
+    bool holds(const std::string& owner) const;
 
 private:
     TextureCache() = default;
@@ -125,6 +134,7 @@ private:
     // needs no path resolution and no file-system call.
     std::unordered_map<std::string, Texture*, Hash, std::equal_to<>> names_;
     uint64_t namesGeneration_ = 0;
+    std::unordered_map<std::string, std::vector<TexturePtr>> held_;
 };
 
 // Forget every cached texture (part of the engine-wide reset).

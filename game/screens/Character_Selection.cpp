@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/LevelScreen.h"
@@ -22,6 +23,15 @@
 using namespace snug;
 
 namespace {
+
+// The images the screen shows whatever the language and the player's picks: its construction takes
+// them from here, and the loading screen has them decoded ahead, so the two name the same files.
+enum ShownImage { kBackground, kPuppy1, kEyes1 = kPuppy1 + 4, kBadge = kEyes1 + 4, kBack };
+const std::vector<std::string> kShownImages{
+    "LS_BG.png",
+    "CH_Character_1.png", "CH_Character_2.png", "CH_Character_3.png", "CH_Character_4.png",
+    "CH_EyeBlink_1.png",  "CH_EyeBlink_2.png",  "CH_EyeBlink_3.png",  "CH_EyeBlink_4.png",
+    "CS_WatchAD.png",     "BT_Level.png"};
 
 constexpr int kPuppies = 4;
 constexpr std::array<Vec2, 5> kPuppyPositions = {Vec2(0, 0), Vec2(180, 750), Vec2(460, 750), Vec2(180, 420),
@@ -89,29 +99,32 @@ bool Character_Selection::init() {
     scheduleUpdate();
     scheduleOnce(&Character_Selection::Preload_Sound, 0.25f);
     scheduleOnce(&Character_Selection::Start_Effect, 0.0f);
+    TextureCache::instance().letGo(kImagesOwner);
     return true;
 }
 
+const std::vector<std::string>& Character_Selection::imagesAhead() { return kShownImages; }
+
 void Character_Selection::buildPuppies() {
-    background_ = Sprite::create("LS_BG.png");
+    background_ = Sprite::create(kShownImages[kBackground]);
     background_->setPosition(320, 568);
     addChild(background_);
 
     auto& store = Store::shared();
     for (int k = 1; k <= kPuppies; ++k) {
-        auto* puppy = Sprite::create(formatText("CH_Character_%d.png", k));
+        auto* puppy = Sprite::create(kShownImages[kPuppy1 + k - 1]);
         puppy->setScale(Item_Scale);
         puppy->setColor(kWhite);
         addChild(puppy);
         const Size size = puppy->getContentSize();
 
-        auto* eyes = Sprite::create(formatText("CH_EyeBlink_%d.png", k));
+        auto* eyes = Sprite::create(kShownImages[kEyes1 + k - 1]);
         eyes->setPosition(size.width / 2, size.height / 2);
         eyes->setVisible(false);
         eyes->setColor(kWhite);
         puppy->addChild(eyes, 1);
 
-        auto* badge = Sprite::create("CS_WatchAD.png");
+        auto* badge = Sprite::create(kShownImages[kBadge]);
         badge->setPosition(size.width / 2, 5);
         badge->setVisible(false);
         puppy->addChild(badge, 1);
@@ -132,7 +145,7 @@ void Character_Selection::buildPuppies() {
 }
 
 void Character_Selection::buildBackButton() {
-    backButton_ = MenuItemImage::create("BT_Level.png", "BT_Level.png",
+    backButton_ = MenuItemImage::create(kShownImages[kBack], kShownImages[kBack],
                                         [this](Ref* sender) { Back_Button_Click(sender); });
     backButton_->setScale(Item_Scale);
     backMenu_ = Menu::create(backButton_, nullptr);

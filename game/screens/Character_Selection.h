@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/node.h"
@@ -26,6 +27,10 @@ class Character_Selection : public snug::Layer, private Reward_Poll_Timer {
 public:
     static snug::Scene* createScene();
     static Character_Selection* create();
+    // The images the screen shows in every case. The loading screen has them decoded ahead and
+    // held in the texture cache under kImagesOwner until the screen is built.
+    static const std::vector<std::string>& imagesAhead();
+    static constexpr const char* kImagesOwner = "Character_Selection";
     bool init() override;
 
     // Builds the reward popup, closed: box at scale 0 and hidden, backdrop transparent.

@@ -10,6 +10,7 @@
 #include "engine/particle.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "game/colouring/ColorPage_Order.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/Character_Selection.h"
@@ -21,6 +22,11 @@
 using namespace snug;
 
 namespace {
+
+// The images the screen shows whatever the language and the player's picks: its construction takes
+// them from here, and the loading screen has them decoded ahead, so the two name the same files.
+enum ShownImage { kBackground, kBack };
+const std::vector<std::string> kShownImages{"LS_BG.png", "BT_Previous.png"};
 
 constexpr int kSlots = 12;
 constexpr std::array<float, 3> kColumnX = {105.81f, 324.27f, 538.45f};
@@ -67,13 +73,13 @@ bool LevelScreen::init() {
         panel_->Hide_All_Btn();
     }
 
-    background_ = Sprite::create("LS_BG.png");
+    background_ = Sprite::create(kShownImages[kBackground]);
     background_->setPosition(320, 568);
     addChild(background_);
 
     buildLevelButtons();
 
-    backButton_ = MenuItemImage::create("BT_Previous.png", "BT_Previous.png",
+    backButton_ = MenuItemImage::create(kShownImages[kBack], kShownImages[kBack],
                                         [this](Ref* sender) { Back_Button_Click(sender); });
     backButton_->setScale(Item_Scale);
     backButton_->setPosition(50 - Max_Gap_WIDTH, 1090);
@@ -104,8 +110,11 @@ bool LevelScreen::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setScale(Max_ScaleX, Max_ScaleY);
     scheduleUpdate();
+    TextureCache::instance().letGo(kImagesOwner);
     return true;
 }
+
+const std::vector<std::string>& LevelScreen::imagesAhead() { return kShownImages; }
 
 void LevelScreen::buildLevelButtons() {
     for (int n = 1; n <= Total_Level; ++n) {

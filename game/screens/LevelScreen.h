@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/button.h"
 #include "engine/node.h"
@@ -23,6 +25,10 @@ class LevelScreen : public snug::Layer {
 public:
     static snug::Scene* createScene();
     static LevelScreen* create();
+    // The images the screen shows in every case. The loading screen has them decoded ahead and
+    // held in the texture cache under kImagesOwner until the screen is built.
+    static const std::vector<std::string>& imagesAhead();
+    static constexpr const char* kImagesOwner = "LevelScreen";
     bool init() override;
     void onEnterTransitionDidFinish() override;
 

@@ -7,7 +7,10 @@
 #include "engine/log.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/panel/Effect_Helpers.h"
+#include "game/screens/Character_Selection.h"
+#include "game/screens/LevelScreen.h"
 #include "game/screens/MainScreen.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/Connectivity.h"
@@ -94,6 +97,11 @@ void Loading_Screen::buildNodes() {
 
 void Loading_Screen::Enter_Effect(float) {
     Load_Puppy_Skeletons();
+    // The screens after this one have their images decoded while the bar counts.
+    auto& cache = TextureCache::instance();
+    cache.holdAhead(MainScreen::kImagesOwner, MainScreen::imagesAhead());
+    cache.holdAhead(Character_Selection::kImagesOwner, Character_Selection::imagesAhead());
+    cache.holdAhead(LevelScreen::kImagesOwner, LevelScreen::imagesAhead());
     schedule(&Loading_Screen::progress_done, kTickSeconds);
 }
 

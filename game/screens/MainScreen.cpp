@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "game/panel/Popup_Kit.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/screens/Character_Selection.h"
@@ -28,6 +29,12 @@
 using namespace snug;
 
 namespace {
+
+// The images the screen shows whatever the language and the player's picks: its construction takes
+// them from here, and the loading screen has them decoded ahead, so the two name the same files.
+enum ShownImage { kBackground, kCloud1, kCloud2, kPuppy, kPuppyBlink, kPlay };
+const std::vector<std::string> kShownImages{"MS_BG.png",        "MS_Cloud_1.png",         "MS_Cloud_2.png",
+                                             "MS_Character.png", "MS_Character_Blink.png", "MS_Play.png"};
 
 constexpr float kEnterDelay = 0.5f;
 constexpr float kEntryInputLock = 3.0f;
@@ -102,8 +109,11 @@ bool MainScreen::init() {
     scheduleUpdate();
     scheduleOnce(&MainScreen::Enter_Effect, kEnterDelay);
     Touch_Duration(kEntryInputLock);
+    TextureCache::instance().letGo(kImagesOwner);
     return true;
 }
+
+const std::vector<std::string>& MainScreen::imagesAhead() { return kShownImages; }
 
 void MainScreen::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
@@ -112,12 +122,12 @@ void MainScreen::onEnterTransitionDidFinish() {
 }
 
 void MainScreen::buildScenery() {
-    background_ = Sprite::create("MS_BG.png");
+    background_ = Sprite::create(kShownImages[kBackground]);
     background_->setPosition(320, 568);
     addChild(background_, 0);
 
     for (int k = 1; k <= 2; ++k) {
-        auto* cloud = Sprite::create(formatText("MS_Cloud_%d.png", k));
+        auto* cloud = Sprite::create(kShownImages[kCloud1 + k - 1]);
         cloud->setPosition(-100, static_cast<float>(randomInt(1000, 1100)));
         cloud->setScale(Item_Scale);
         cloud->setOpacity(180);
@@ -125,14 +135,14 @@ void MainScreen::buildScenery() {
         startCloud(cloud, k == 1 ? 0.0f : 15.0f, randomInt(1000, 1100));
     }
 
-    puppy_ = Sprite::create("MS_Character.png");
+    puppy_ = Sprite::create(kShownImages[kPuppy]);
     puppy_->setPosition(250, 526.5f);
     puppy_->setScale(Item_Scale);
     addChild(puppy_, 0);
     puppy_->runAction(RepeatForever::create(
         Sequence::create(MoveBy::create(2, Vec2(4, -7)), MoveBy::create(2, Vec2(-4, 7)), nullptr)));
 
-    blink_ = Sprite::create("MS_Character_Blink.png");
+    blink_ = Sprite::create(kShownImages[kPuppyBlink]);
     const Size puppySize = puppy_->getContentSize();
     blink_->setPosition(puppySize.width / 2, puppySize.height / 2);
     puppy_->addChild(blink_);
@@ -158,7 +168,7 @@ void MainScreen::startCloud(Sprite* cloud, float startDelay, int returnY) {
 }
 
 void MainScreen::buildButtons() {
-    playButton_ = Sprite::create("MS_Play.png");
+    playButton_ = Sprite::create(kShownImages[kPlay]);
     playButton_->setPosition(125, 280);
     playButton_->setScale(0);
     playButton_->setTag(-1);

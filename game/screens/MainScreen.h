@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/node.h"
 
@@ -22,6 +24,10 @@ class MainScreen : public snug::Layer {
 public:
     static snug::Scene* createScene();
     static MainScreen* create();
+    // The images the screen shows in every case. The loading screen has them decoded ahead and
+    // held in the texture cache under kImagesOwner until the screen is built.
+    static const std::vector<std::string>& imagesAhead();
+    static constexpr const char* kImagesOwner = "MainScreen";
     bool init() override;
     void onEnterTransitionDidFinish() override;
 

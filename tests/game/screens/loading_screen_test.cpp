@@ -1,9 +1,16 @@
 #include "tests/game/screens/screen_fixture.h"
 
+#include "engine/backend/backend.h"
+#include "engine/decode.h"
+#include "engine/files.h"
 #include "engine/label.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
+#include "game/screens/Character_Selection.h"
+#include "game/screens/LevelScreen.h"
 #include "game/screens/Loading_Screen.h"
+#include "game/screens/MainScreen.h"
 #include "game/shell/Launch.h"
 
 namespace {
@@ -102,6 +109,74 @@ TEST_F(LoadingScreenTest, MissingSkeletonFilesDoNotStopTheCount) {
     EXPECT_EQ(skeletonData[2], nullptr);
     EXPECT_NE(skeletonData[1], nullptr);
     EXPECT_NE(skeletonData[3], nullptr);
+}
+
+// The screens after the loading screen: their images are decoded while the bar counts and kept past
+// the loading screen's release, so each screen is built on the very textures decoded ahead; once it
+// is built its screen holds them and the cache lets go. No frame is drawn here, so nothing takes
+// the decoded pixels away before they are looked at.
+TEST_F(LoadingScreenTest, TheNextScreensImagesAreDecodedWhileTheBarCountsAndKeptUntilTheirScreenIsBuilt) {
+    snug::Backend backend;
+    ASSERT_TRUE(backend.open({.width = 640, .height = 1136, .offscreen = true}));
+    ASSERT_TRUE(snug::decode::decodesAhead());
+    auto& cache = snug::TextureCache::instance();
+    struct Screen {
+        const char* owner;
+        const std::vector<std::string>& images;
+        std::vector<uint64_t> ids = {};
+    };
+    std::vector<Screen> next{{MainScreen::kImagesOwner, MainScreen::imagesAhead()},
+                             {Character_Selection::kImagesOwner, Character_Selection::imagesAhead()},
+                             {LevelScreen::kImagesOwner, LevelScreen::imagesAhead()}};
+    // Each image cached, its pixels decoded, and the same texture as when the loading screen asked.
+    auto expectReady = [&](Screen& screen) {
+        SCOPED_TRACE(screen.owner);
+        ASSERT_TRUE(snug::decode::waitIdle(10));
+        const bool first = screen.ids.empty();
+        for (size_t i = 0; i < screen.images.size(); ++i) {
+            snug::Texture* texture = cache.find(snug::fullPathFor(screen.images[i]));
+            ASSERT_NE(texture, nullptr) << screen.images[i];
+            EXPECT_TRUE(snug::decode::isReady(texture->id())) << screen.images[i];
+            if (first) {
+                screen.ids.push_back(texture->id());
+            } else {
+                EXPECT_EQ(texture->id(), screen.ids[i]) << screen.images[i] << " was read again";
+            }
+        }
+    };
+
+    Loading_Screen* loading = start();
+    engine().advance(0.21);
+    ASSERT_EQ(loading->count(), 1);
+    for (Screen& screen : next) {
+        EXPECT_TRUE(cache.holds(screen.owner)) << screen.owner;
+        expectReady(screen);
+    }
+
+    // To the last tick: the main screen is not built yet, and its images are all there.
+    engine().advance(10.0);
+    ASSERT_EQ(loading->count(), 101);
+    ASSERT_EQ(scenes().back(), "Loading_Screen");
+    expectReady(next[0]);
+
+    // The fade to the main screen and the loading screen's release.
+    engine().advance(0.3 + 1.05);
+    ASSERT_EQ(scenes().back(), "MainScreen");
+    EXPECT_FALSE(cache.holds(MainScreen::kImagesOwner));
+    for (Screen& screen : next) expectReady(screen);
+    EXPECT_TRUE(cache.holds(Character_Selection::kImagesOwner));
+
+    show(Character_Selection::createScene());
+    EXPECT_FALSE(cache.holds(Character_Selection::kImagesOwner));
+    expectReady(next[1]);
+    EXPECT_EQ(engine().find<Character_Selection>()->background()->getTexture()->id(), next[1].ids[0]);
+
+    show(LevelScreen::createScene());
+    EXPECT_FALSE(cache.holds(LevelScreen::kImagesOwner));
+    expectReady(next[2]);
+    // Once shown and left, the character screen's own images go as any released scene's do.
+    EXPECT_EQ(cache.find(snug::fullPathFor("CH_Character_1.png")), nullptr);
+    EXPECT_EQ(missingAssets(), std::vector<std::string>{});
 }
 
 }  // namespace
