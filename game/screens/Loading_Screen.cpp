@@ -1,5 +1,7 @@
 #include "game/screens/Loading_Screen.h"
 
+#include <iterator>
+
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -27,6 +29,18 @@ constexpr int kLastCount = 101;  // the tick that passes 100 ends the count
 constexpr float kCaptionFrameSeconds = 1.0f;
 constexpr float kFadeSeconds = 1.0f;
 const Color3B kLabelOutline{97, 133, 24};
+
+// The screens after this one, in the order the player meets them. Their images are decoded while
+// the bar counts: one screen's on each tick from the second (the first shows the label), so no
+// tick pays for them all.
+struct NextScreen {
+    const char* owner;
+    const std::vector<std::string>& (*images)();
+};
+const NextScreen kNextScreens[] = {{MainScreen::kImagesOwner, &MainScreen::imagesAhead},
+                                   {Character_Selection::kImagesOwner, &Character_Selection::imagesAhead},
+                                   {LevelScreen::kImagesOwner, &LevelScreen::imagesAhead}};
+constexpr int kFirstAheadCount = 2;
 
 std::string captionFrame(int frame) {
     return formatText("LD_Loading_%d_%d.png", Selected_Language, frame);
@@ -97,11 +111,6 @@ void Loading_Screen::buildNodes() {
 
 void Loading_Screen::Enter_Effect(float) {
     Load_Puppy_Skeletons();
-    // The screens after this one have their images decoded while the bar counts.
-    auto& cache = TextureCache::instance();
-    cache.holdAhead(MainScreen::kImagesOwner, MainScreen::imagesAhead());
-    cache.holdAhead(Character_Selection::kImagesOwner, Character_Selection::imagesAhead());
-    cache.holdAhead(LevelScreen::kImagesOwner, LevelScreen::imagesAhead());
     schedule(&Loading_Screen::progress_done, kTickSeconds);
 }
 
@@ -129,6 +138,9 @@ void Loading_Screen::progress_done(float) {
     ++count_;
     bar_->setPercentage(static_cast<float>(count_));
     percentLabel_->setString(formatText("%d%%", count_));
+    if (const int next = count_ - kFirstAheadCount; next >= 0 && next < int(std::size(kNextScreens))) {
+        TextureCache::instance().holdAhead(kNextScreens[next].owner, kNextScreens[next].images());
+    }
     if (count_ < kLastCount) return;
     unschedule(&Loading_Screen::progress_done);
     percentLabel_->setVisible(false);

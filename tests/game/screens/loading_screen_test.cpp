@@ -146,15 +146,15 @@ TEST_F(LoadingScreenTest, TheNextScreensImagesAreDecodedWhileTheBarCountsAndKept
     };
 
     Loading_Screen* loading = start();
-    engine().advance(0.21);
-    ASSERT_EQ(loading->count(), 1);
+    engine().advance(0.21 + 0.3);
+    ASSERT_EQ(loading->count(), 4);
     for (Screen& screen : next) {
         EXPECT_TRUE(cache.holds(screen.owner)) << screen.owner;
         expectReady(screen);
     }
 
     // To the last tick: the main screen is not built yet, and its images are all there.
-    engine().advance(10.0);
+    engine().advance(9.7);
     ASSERT_EQ(loading->count(), 101);
     ASSERT_EQ(scenes().back(), "Loading_Screen");
     expectReady(next[0]);
