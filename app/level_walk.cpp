@@ -11,7 +11,6 @@
 #include "game/screens/LevelScreen.h"
 #include "game/screens/Loading_Screen.h"
 #include "game/screens/MainScreen.h"
-#include "game/screens/Placeholder_View.h"
 #include "game/shell/GameState.h"
 #include "game/shell/Scene_Catalogue.h"
 
@@ -82,17 +81,12 @@ Next On_Level_Screen(LevelScreen* screen, int level) {
     return {Move::Tap, Centre(button), {}};
 }
 
-// Any other scene: a placeholder through its own button, an activity through the back key and the
-// exit popup's yes.
+// Any other scene, an activity: through the back key and the exit popup's yes.
 Next Leave(Scene* scene) {
     auto* panel = scene->findDescendant<Setting_Panel>();
     if (panel && panel->Is_Popup_Open(Popup_Exit)) {
         if (Tappable(panel->Yes_Btn)) return {Move::Tap, Centre(panel->Yes_Btn), {}};
         return {};
-    }
-    if (auto* stand_in = scene->findDescendant<Placeholder_View>()) {
-        if (PopupOpen || !Tappable(stand_in->backButton())) return {};
-        return {Move::Tap, Centre(stand_in->backButton()), {}};
     }
     if (!panel) return {Move::Stuck, {}, "no way back from " + scene->traceName()};
     // The panel answers the back key only while its back button shows (not while a tool is held).
@@ -121,7 +115,7 @@ Next Look(int level, const std::string& target) {
 std::string Level_Scene_Name(int level) {
     const Scene_Entry* entry = Scene_Entry_For_Level(level);
     if (!entry || level < 1) return {};
-    return entry->placeholder ? "Placeholder_View_" + std::to_string(level) : entry->name;
+    return entry->name;
 }
 
 bool Walk_To_Level(int level, const Level_Walk_Input& input, double seconds) {

@@ -17,8 +17,8 @@ struct Level_Walk_Input {
     std::function<void()> back;
 };
 
-// The name the trace gives the scene that level N opens: the registry's, or the placeholder's
-// ("Placeholder_View_N") while the level's activity is not built. Empty for an unknown level.
+// The name the trace gives the scene that level N opens, from the registry. Empty for an unknown
+// level.
 std::string Level_Scene_Name(int level);
 
 // Walks to level N (1 to 13) within `seconds` of game time. On the way: the loading screen is

@@ -160,7 +160,7 @@ struct Painter {
     double bh = h * std::clamp(std::atof(opt(entry.options, "banner", "1").c_str()), 0.05, 1.0);
     r = std::min(r, bh * 0.3);
     c.roundRect(4, 4, w - 8, bh - 8, r, base, o, darker(base, 0.55));
-    c.roundRect(w * 0.05, bh * 0.05 + 2, w * 0.9, bh * 0.9 - 4, r * 0.7, lighter(base, 0.45), 3, darker(base, 0.7));
+    c.roundRect(w * 0.05, bh * 0.05, w * 0.9, bh * 0.9, r * 0.7, lighter(base, 0.45), 3, darker(base, 0.7));
     double f[4];
     if (optNumbers(entry.options, "paw", f, 4)) paw(f[0], f[1], f[2], f[3]);
     if (optNumbers(entry.options, "ear", f, 4)) ear(f[0], f[1], f[2], f[3]);

@@ -25,25 +25,24 @@
 
 namespace {
 
-// One row per level. A level whose activity is not built yet would set `placeholder` and open
-// Placeholder_View instead.
+// One row per level.
 constexpr std::array<Scene_Entry, 16> kScenes = {{
-    {-2, "Character_Selection", &Character_Selection::createScene, false},
-    {-1, "MainScreen", &MainScreen::createScene, false},
-    {0, "LevelScreen", &LevelScreen::createScene, false},
-    {1, "Rescue_View", &Rescue_View::createScene, false},
-    {2, "Home_Making", &Home_Making::createScene, false},
-    {3, "Dressup_View", &Dressup_View::createScene, false},
-    {4, "Teeth_Cleaning_View", &Teeth_Cleaning_View::createScene, false},
-    {5, "PuppySurgery_View", &PuppySurgery_View::createScene, false},
-    {6, "PuppyEating_View", &PuppyEating_View::createScene, false},
-    {7, "Puppy_Bath_View", &Puppy_Bath_View::createScene, false},
-    {8, "Sleeping_View", &Sleeping_View::createScene, false},
-    {9, "Dream_View", &Dream_View::createScene, false},
-    {10, "PlayGround", &PlayGround::createScene, false},
-    {11, "Picnic_View", &Picnic_View::createScene, false},
-    {12, "ColorPage_View", &ColorPage_View::createScene, false},
-    {13, "New_Dressup_View", &New_Dressup_View::createScene, false},
+    {-2, "Character_Selection", &Character_Selection::createScene},
+    {-1, "MainScreen", &MainScreen::createScene},
+    {0, "LevelScreen", &LevelScreen::createScene},
+    {1, "Rescue_View", &Rescue_View::createScene},
+    {2, "Home_Making", &Home_Making::createScene},
+    {3, "Dressup_View", &Dressup_View::createScene},
+    {4, "Teeth_Cleaning_View", &Teeth_Cleaning_View::createScene},
+    {5, "PuppySurgery_View", &PuppySurgery_View::createScene},
+    {6, "PuppyEating_View", &PuppyEating_View::createScene},
+    {7, "Puppy_Bath_View", &Puppy_Bath_View::createScene},
+    {8, "Sleeping_View", &Sleeping_View::createScene},
+    {9, "Dream_View", &Dream_View::createScene},
+    {10, "PlayGround", &PlayGround::createScene},
+    {11, "Picnic_View", &Picnic_View::createScene},
+    {12, "ColorPage_View", &ColorPage_View::createScene},
+    {13, "New_Dressup_View", &New_Dressup_View::createScene},
 }};
 
 }  // namespace

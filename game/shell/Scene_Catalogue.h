@@ -1,9 +1,7 @@
 // How a scene opens another one by its level number without including it. One list of every scene
 // a level number opens: level -> scene name -> factory. The level screen's dispatch, the panel's
 // navigation (replay, next, OK, exit list, home) and the tests all read it, so a level opens the
-// same scene from everywhere. Levels whose activity is not built yet open a small placeholder scene
-// that shows the level's number and a way back to the level screen; building an activity means
-// replacing its row's factory.
+// same scene from everywhere.
 //
 // The rows themselves belong to the application (game/app/SceneRegistry.cpp), the one folder that
 // includes every screen and activity; the scenes see only these declarations, so no scene folder
@@ -22,7 +20,6 @@ struct Scene_Entry {
     int level;           // -2 character screen, -1 main screen, 0 level screen, 1..13 activities
     const char* name;    // class name of the scene's main layer (what the trace reports)
     Scene_Factory create;
-    bool placeholder;    // true while the row opens the placeholder instead of the activity
 };
 
 // Every row, by rising level number (-2 to 13).

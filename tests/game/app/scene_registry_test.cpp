@@ -35,9 +35,7 @@ TEST_F(SceneRegistryTest, EachRowBuildsTheSceneItNames) {
         SCOPED_TRACE(entry.level);
         snug::Scene* scene = Create_Scene_For_Level(entry.level);
         ASSERT_NE(scene, nullptr);
-        const std::string expected =
-            entry.placeholder ? "Placeholder_View_" + std::to_string(entry.level) : entry.name;
-        EXPECT_EQ(scene->traceName(), expected);
+        EXPECT_EQ(scene->traceName(), entry.name);
     }
 }
 

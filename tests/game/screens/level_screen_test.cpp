@@ -34,7 +34,7 @@ protected:
     static std::string sceneOf(int level) {
         const Scene_Entry* entry = Scene_Entry_For_Level(level);
         if (!entry) return "";
-        return entry->placeholder ? "Placeholder_View_" + std::to_string(level) : entry->name;
+        return entry->name;
     }
 };
 

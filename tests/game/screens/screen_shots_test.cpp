@@ -77,7 +77,7 @@ TEST_F(ScreenShotsTest, FrontDoorScreens) {
 
     show(Create_Scene_For_Level(7));
     engine().advance(0.5);
-    shoot("placeholder_7");
+    shoot("level_7");
 }
 
 }  // namespace
