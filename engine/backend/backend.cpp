@@ -425,8 +425,13 @@ namespace {
 // full-screen background over a covered scene, the fade at its darkest) hides everything before it.
 // Returns the command index and the vertex to start at within it; (0, its first) when none covers.
 // `covers(quad, texture, blend)` says whether a quad paints the whole window opaque.
+struct FirstVisible {
+    size_t command = 0;
+    uint32_t vertex = 0;
+    bool covered = false;  // a quad hides everything before it
+};
 template <typename Covers>
-std::pair<size_t, uint32_t> firstVisible(const DrawList& list, Covers covers) {
+FirstVisible firstVisible(const DrawList& list, Covers covers) {
     const auto& commands = list.commands();
     const auto& vertices = list.vertices();
     int depth = 0;  // render-target passes, seen from the end
@@ -438,10 +443,10 @@ std::pair<size_t, uint32_t> firstVisible(const DrawList& list, Covers covers) {
         if (cmd.first + cmd.count > vertices.size()) continue;
         for (uint32_t quad = cmd.count / 6; quad-- > 0;) {
             const uint32_t at = cmd.first + quad * 6;
-            if (covers(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at};
+            if (covers(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at, true};
         }
     }
-    return {0, commands.empty() ? 0 : commands[0].first};
+    return {0, commands.empty() ? 0 : commands[0].first, false};
 }
 }  // namespace
 
@@ -449,7 +454,7 @@ void Backend::showsSoon(const DrawList& list) {
     if (!gpu_) return;
     // What shows first: from the topmost quad that hides what lies under it, in drawing order;
     // the images under it come after.
-    const auto [start, startVertex] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
+    const auto [start, startVertex, covered] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
         return gpu_->mayCoverSurface(q, t, b);
     });
     std::vector<uint64_t> ids;
@@ -467,12 +472,15 @@ void Backend::showsSoon(const DrawList& list) {
     gpu_->putFirst(ids);
 }
 
-void Backend::drawList(const DrawList& list) {
+void Backend::drawList(const DrawList& list, bool clearFirst) {
     const auto& vertices = list.vertices();
     const auto& commands = list.commands();
-    const auto [start, startVertex] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
+    const auto [start, startVertex, covered] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
         return gpu_->coversSurface(q, t, b);
     });
+    // A quad that paints the whole surface opaque leaves nothing of the clear to see (a letterboxed
+    // window's bars lie outside it).
+    if (clearFirst && !(covered && gpu_->boxIsWholeSurface())) gpu_->clear(0, 0, 0, 1);
     int depth = 0;
     drawnTriangles_ = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -514,8 +522,7 @@ void Backend::submit(const DrawList& list) {
     // Images decoded ahead go up a few a frame, so a scene's first frame finds them there.
     gpu_->uploadAhead(kUploadSecondsPerFrame);
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
-    gpu_->clear(0, 0, 0, 1);
-    drawList(list);
+    drawList(list, true);
 }
 
 void Backend::finish() {
@@ -577,8 +584,7 @@ bool Backend::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!lastValid_) last_.clear();
     gpu_->sweep();
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
-    gpu_->clear(0, 0, 0, 1);
-    drawList(last_);
+    drawList(last_, true);
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     return gpu_->readPixels(rgba, width, height);
 }

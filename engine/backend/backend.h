@@ -141,7 +141,9 @@ public:
     void prepareFirstFrame(double maxSeconds);
 
 private:
-    void drawList(const DrawList& list);
+    // Draw a list onto the current surface, cleared first to black when `clearFirst` and anything of
+    // the clear would show.
+    void drawList(const DrawList& list, bool clearFirst = false);
     void drawEveryKindOnce();
     void syncFrameSize();
     Size fitSize() const;

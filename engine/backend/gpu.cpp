@@ -177,7 +177,7 @@ SDL_Rect Gpu::applyClip(const Rect* clip, const SDL_Rect* within) {
 }
 
 SDL_Rect Gpu::clipRect(const Rect* clip) const {
-    const bool wholeSurface = box_.x == 0 && box_.y == 0 && box_.w == surfaceW_ && box_.h == surfaceH_;
+    const bool wholeSurface = boxIsWholeSurface();
     // A letterboxed screen keeps its bars clear of whatever lies beyond the design space.
     if (!clip) return box_;
     float x0 = box_.x + clip->getMinX() * scaleX_, x1 = box_.x + clip->getMaxX() * scaleX_;

@@ -78,6 +78,10 @@ public:
     // Number of live uploads (for tests).
     size_t uploadCount() const { return uploads_.size(); }
     bool isSoftware() const { return software_; }
+    // Whether the design space covers every pixel of the current surface (no letterbox bars).
+    bool boxIsWholeSurface() const {
+        return box_.x == 0 && box_.y == 0 && box_.w == surfaceW_ && box_.h == surfaceH_;
+    }
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:

@@ -213,6 +213,31 @@ TEST_F(CountedFill, TheTransparentStripIsLeftOutTheBandCutAndTheOpaqueStripUnble
     EXPECT_NEAR(band, (kBandEnd - kBandFirst + 2) * sx * bandHeight, 4 * bandHeight);
 }
 
+TEST_F(CountedFill, TheFrameIsClearedOnlyWhenNoOpaqueLayerCoversIt) {
+    Sprite* spot = Sprite::create(writeSolid("spot.png", 40, 40, {255, 255, 0, 255}));
+    spot->setPosition(100, 100);
+    scene_->addChild(spot);
+    // Whether the next frame is cleared first (two steps: a frame read back since the last one
+    // counts with the step after it).
+    auto cleared = [&] {
+        engine_.step(2);
+        const long frame = countedDraws("spot.png").back().frame;
+        const std::vector<Row> clears = countedDraws("clear");
+        return !clears.empty() && clears.back().frame == frame;
+    };
+    EXPECT_TRUE(cleared());
+    // Nothing covers the frame: what the last one drew is cleared away.
+    spot->setPosition(500, 900);
+    drawFrame();
+    EXPECT_TRUE(near(at(100, 100), {0, 0, 0, 255}, 0)) << at(100, 100);
+    // An opaque background over all of it: no clear.
+    Sprite* back = backdrop();
+    back->setLocalZOrder(-1);
+    EXPECT_FALSE(cleared());
+    back->setOpacity(254);  // no longer covers
+    EXPECT_TRUE(cleared());
+}
+
 TEST(FillCount, CoveredPixelsAreTheTrianglesAreaWithinTheClip) {
     using backend::PixelPoint;
     struct Case {
