@@ -178,14 +178,19 @@ void Model::UpdateCamera(float dt) {
     float zoom = 1;
     Vec2 centre;
     if (focus >= 0) {
-        const float w = std::max(Part_Max_X[focus] - Part_Min_X[focus], 1.0f);
-        const float h = std::max(Part_Max_Y[focus] - Part_Min_Y[focus], 1.0f);
-        zoom = std::clamp(std::min(660 / h, 580 / w), 1.0f, 2.0f);
+        zoom = Focus_Zoom(focus);
         centre = Vec2((Part_Min_X[focus] + Part_Max_X[focus]) / 2, (Part_Min_Y[focus] + Part_Max_Y[focus]) / 2);
     }
     const float k = Ease_Towards(2.8f, dt);
     Zoom += (zoom - Zoom) * k;
     Camera_Centre += (centre - Camera_Centre) * k;
+}
+
+float Model::Focus_Zoom(int part) const {
+    if (part < 0 || part >= static_cast<int>(Part_Min_X.size())) return 1;
+    const float w = std::max(Part_Max_X[part] - Part_Min_X[part], 1.0f);
+    const float h = std::max(Part_Max_Y[part] - Part_Min_Y[part], 1.0f);
+    return std::clamp(std::min(660 / h, 580 / w), 1.0f, 2.0f);
 }
 
 void Model::Loop_Sounds() {
@@ -593,7 +598,7 @@ void Model::PaintAt(float x, float y) {
     const Vec2 p(x, y);
     if (!Inside(p, Current_Region)) return;
     const float reach = Edge_Distance(p, Current_Region) + 4;
-    const float radius = 0.45f * std::min(reach, 65.0f);
+    const float radius = 0.45f * std::min(reach, Dab_Max_Radius);
     MarkCoverageCircle(x, y, radius);
     if (nodes_.Dab_Texture && Dabs.size() < kMaxDabRecords && Dab_Sprites.size() < kMaxDabSprites) {
         Dab_Sprites.push_back({p, radius / kDabTextureRadius, Bytes(Current_Colour)});
@@ -607,7 +612,7 @@ void Model::UpdateDabs() {
     growing.reserve(Dabs.size());
     for (const Dab& dab : Dabs) {
         const float g = std::min((Clock - dab.Born) * 80, 50.0f);
-        const float radius = std::min(dab.Reach, 65.0f) * (0.45f + 0.55f * g / 50);
+        const float radius = std::min(dab.Reach, Dab_Max_Radius) * (0.45f + 0.55f * g / 50);
         MarkCoverageCircle(dab.At.x, dab.At.y, radius);
         if (dab.Sprite >= 0) {
             Dab_Sprites[dab.Sprite].Scale = radius / kDabTextureRadius;

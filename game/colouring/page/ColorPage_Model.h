@@ -69,7 +69,11 @@ struct Swatch {
     Color4F Colour;
 };
 
-// A growing paint dab; Sprite indexes Dab_Sprites (-1 when none was added).
+// No dab grows wider than this, in page units.
+inline constexpr float Dab_Max_Radius = 65;
+
+// A growing paint dab; Sprite indexes Dab_Sprites (-1 when none was added). Every dab grows for
+// the same time, so the dabs still growing are always the newest.
 struct Dab {
     Vec2 At;
     float Born = 0;
@@ -155,6 +159,8 @@ public:
 
     // ---- the camera
     float Root_Scale() const { return 0.8f * Zoom; }
+    // The zoom the camera settles at while `part` is in focus (1 for no part).
+    float Focus_Zoom(int part) const;
     Vec2 Root_Position() const;
     Vec2 To_Page(Vec2 layer) const;
     Vec2 Pen_Layer_Position() const { return Root_Position() + Pen_Pos * Root_Scale(); }
