@@ -79,6 +79,67 @@ void Add_Circle(Draw_List& list, Vec2 p, float r, int segments, const Color4F& c
     list.push_back({snug::DrawPrimitiveKind::SolidCircle, {p}, r, segments, c});
 }
 
+namespace {
+
+// As many sides per half disc as the drawing node gives a capsule of this half-width.
+int Half_Disc_Steps(float r) { return std::max(6, std::clamp(static_cast<int>(std::ceil(r * 0.8f)), 12, 96) / 2); }
+
+// A convex fan around `centre` from angle `from` over `sweep` in `steps` equal steps.
+void Add_Arc(Draw_List& list, Vec2 centre, bool with_centre, float r, float from, float sweep, int steps, const Color4F& c) {
+    snug::DrawPrimitive p{snug::DrawPrimitiveKind::SolidPolygon, {}, 0, 0, c};
+    if (with_centre) p.points.push_back(centre);
+    for (int k = 0; k <= steps; ++k) {
+        const float a = from + sweep * static_cast<float>(k) / static_cast<float>(steps);
+        p.points.push_back(centre + Vec2(r * std::cos(a), r * std::sin(a)));
+    }
+    list.push_back(std::move(p));
+}
+
+}  // namespace
+
+void Add_Stroke(Draw_List& list, const Point_List& points, bool closed, float r, const Color4F& c) {
+    const size_t n = points.size();
+    if (n == 0) return;
+    if (n == 1) {
+        Add_Segment(list, points[0], points[0], r, c);
+        return;
+    }
+    const size_t edges = closed ? n : n - 1;
+    const int steps = Half_Disc_Steps(r);
+    const float step_angle = kPi / static_cast<float>(steps);
+    std::vector<Vec2> dir(edges);
+    std::vector<bool> capsule(edges);
+    for (size_t i = 0; i < edges; ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % n];
+        const float length = a.distance(b);
+        // The quads of edges at least r long cover every joint's disc but the outer wedge; a
+        // shorter edge keeps its whole capsule.
+        capsule[i] = length < r;
+        if (capsule[i]) {
+            Add_Segment(list, a, b, r, c);
+            continue;
+        }
+        dir[i] = (b - a) / length;
+        const Vec2 side(-dir[i].y * r, dir[i].x * r);
+        list.push_back({snug::DrawPrimitiveKind::SolidPolygon, {a + side, b + side, b - side, a - side}, 0, 0, c});
+    }
+    const size_t joints = closed ? edges : edges - 1;
+    for (size_t i = 0; i < joints; ++i) {
+        const size_t j = (i + 1) % edges;
+        if (capsule[i] || capsule[j]) continue;
+        const float turn = std::atan2(dir[i].x * dir[j].y - dir[i].y * dir[j].x, dir[i].x * dir[j].x + dir[i].y * dir[j].y);
+        if (std::fabs(turn) < 1e-5f) continue;
+        // The wedge opens on the outer side of the turn, between the two edges' sides.
+        const float from = std::atan2(dir[i].y, dir[i].x) + (turn > 0 ? -kPi / 2 : kPi / 2);
+        const int wedge_steps = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / step_angle - 1e-4f)));
+        Add_Arc(list, points[(i + 1) % n], true, r, from, turn, wedge_steps, c);
+    }
+    if (closed) return;
+    if (!capsule[0]) Add_Arc(list, points[0], false, r, std::atan2(dir[0].y, dir[0].x) + kPi / 2, kPi, steps, c);
+    const size_t last = edges - 1;
+    if (!capsule[last]) Add_Arc(list, points[n - 1], false, r, std::atan2(dir[last].y, dir[last].x) - kPi / 2, kPi, steps, c);
+}
+
 int Page_Score(const std::vector<ColRegion>& regions, const std::vector<int>& ref_colours) {
     int n = 0, m = 0;
     for (size_t k = 0; k < regions.size() && k < ref_colours.size(); ++k) {
@@ -731,16 +792,30 @@ void Model::DrawShape() {
             for (const auto& line : Hatch) Add_Segment(Fill_List, line.first, line.second, 1.7f, Hatch_Grey);
         const auto& part = Parts[i];
         if (Colour_Phase || path.Progress >= path.Count) {
-            for (size_t j = 0; j < part.size(); ++j) Add_Segment(Outline_List, part[j], part[(j + 1) % part.size()], 4, Ink);
+            Add_Stroke(Outline_List, part, true, 4, Ink);
         } else if (path.Count > 1) {
+            // The traced edges, in runs between the marked ones, up to the pen.
             const int n = static_cast<int>(std::floor(path.Progress));
-            for (int j = 0; j < n; ++j)
-                if (!Marked(path, j)) Add_Segment(Outline_List, path.Points[j], path.Points[(j + 1) % path.Count], 4, Ink);
+            Point_List run;
+            auto flush = [&] {
+                Add_Stroke(Outline_List, run, false, 4, Ink);
+                run.clear();
+            };
+            for (int j = 0; j < n; ++j) {
+                if (Marked(path, j)) {
+                    flush();
+                    continue;
+                }
+                if (run.empty()) run.push_back(path.Points[j]);
+                run.push_back(path.Points[(j + 1) % path.Count]);
+            }
             const float f = path.Progress - n;
             if (f > 0.001f && n < path.Count && !Marked(path, n)) {
                 const Vec2 a = path.Points[n], b = path.Points[(n + 1) % path.Count];
-                Add_Segment(Outline_List, a, a + (b - a) * f, 4, Ink);
+                if (run.empty()) run.push_back(a);
+                run.push_back(a + (b - a) * f);
             }
+            flush();
         }
     }
     if (Colour_Phase) {

@@ -264,6 +264,10 @@ void Add_Segment(Draw_List& list, Vec2 a, Vec2 b, float r, const Color4F& c);
 void Add_Dot(Draw_List& list, Vec2 p, float r, const Color4F& c);
 void Add_Triangle(Draw_List& list, Vec2 a, Vec2 b, Vec2 c, const Color4F& colour);
 void Add_Circle(Draw_List& list, Vec2 p, float r, int segments, const Color4F& c);
+// A line of half-width r with round ends through `points` (closed: back to the first), covering
+// what one Add_Segment capsule per edge covers, in about a quarter of the triangles: a quad per
+// edge, the outer wedge at each joint and the round ends.
+void Add_Stroke(Draw_List& list, const Point_List& points, bool closed, float r, const Color4F& c);
 
 // The score of the regions: matches over colourable regions, 15..25 (arc4random) for none
 // matching, 100 without a colourable region.
