@@ -17,6 +17,7 @@ constexpr int kMaxDabRecords = 800;
 constexpr size_t kMaxDabSprites = 4000;
 constexpr float kDabTextureRadius = 23.5f;
 constexpr int kCell = 8;
+constexpr int kGridRowsPerStep = 3;
 const Vec2 kPenParking{280, -470};
 
 const Vec2 kPageCentre{CP_Page_Centre.x, CP_Page_Centre.y};
@@ -203,10 +204,12 @@ void Model::Step(float dt) {
     dt = std::min(dt, 0.05f);
     Clock += dt;
     UpdateCamera(dt);
-    if (Colour_Phase)
+    if (Colour_Phase) {
         UpdateColor(dt);
-    else
+    } else {
         RunStateMachine(dt);
+        if (!Colour_Phase) Prepare_Color_Grid();
+    }
     Loop_Sounds();
     const bool traced = Current_Path >= static_cast<int>(Paths.size());
     if ((traced || Colour_Phase) && Extras_Alpha < 1) {
@@ -512,7 +515,7 @@ void Model::BuildColorRegions() {
         ColRegion region;
         region.Polygon = Parts[k];
         const bool listed = k < Ref_Colours.size();
-        region.Not_Colourable = listed && Ref_Colours[k] < 0;
+        region.Not_Colourable = Part_Not_Colourable(static_cast<int>(k));
         Draw_Options(region, listed ? Ref_Colours[k] : -1);
         Regions.push_back(std::move(region));
     }
@@ -553,7 +556,9 @@ void Model::DrawSwatches() {
 
 // ---------------------------------------------------------------- painting
 
-void Model::BuildColorGrid() {
+bool Model::Part_Not_Colourable(int k) const { return k < static_cast<int>(Ref_Colours.size()) && Ref_Colours[k] < 0; }
+
+void Model::Shape_Color_Grid() {
     float ax = 1e9f, ay = 1e9f, bx = -1e9f, by = -1e9f;
     for (const auto& part : Parts)
         for (Vec2 p : part) ax = std::min(ax, p.x), bx = std::max(bx, p.x), ay = std::min(ay, p.y), by = std::max(by, p.y);
@@ -564,30 +569,49 @@ void Model::BuildColorGrid() {
     Grid_Rows = std::max(static_cast<int>(std::ceil((by - ay + 28) / kCell)), 1);
     const size_t cells = static_cast<size_t>(Grid_Cols) * Grid_Rows;
     Cell_Owner.assign(cells, -1);
-    Cell_Done.assign(cells, 0);
-    Region_Cells.assign(Regions.size(), 0);
-    std::vector<float> edge(cells, -1);
-    auto centre = [this](int i, int j) {
-        return Vec2(Grid_Origin[0] + (j + 0.5f) * kCell, Grid_Origin[1] + (i + 0.5f) * kCell);
-    };
+    Cell_Edge.assign(cells, -1);
+    Grid_Rows_Ready = 0;
+    Grid_Shaped = true;
+}
+
+void Model::Fill_Grid_Rows(int rows) {
     auto contains = [this](int k, Vec2 c) {
         // The box test only skips work: a point outside the part's box is never inside it.
         if (c.x < Part_Min_X[k] || c.x > Part_Max_X[k] || c.y < Part_Min_Y[k] || c.y > Part_Max_Y[k]) return false;
         return Inside(c, k);
     };
-    const int regions = static_cast<int>(Regions.size());
-    for (int i = 0; i < Grid_Rows; ++i)
+    const int parts = static_cast<int>(Parts.size());
+    for (int &i = Grid_Rows_Ready; i < std::min(rows, Grid_Rows); ++i)
         for (int j = 0; j < Grid_Cols; ++j) {
-            const Vec2 c = centre(i, j);
+            const Vec2 c(Grid_Origin[0] + (j + 0.5f) * kCell, Grid_Origin[1] + (i + 0.5f) * kCell);
             int owner = -1;
-            for (int k = regions - 1; k >= 0 && owner < 0; --k)
-                if (Regions[k].Not_Colourable && contains(k, c)) owner = k;
-            for (int k = regions - 1; k >= 0 && owner < 0; --k)
+            for (int k = parts - 1; k >= 0 && owner < 0; --k)
+                if (Part_Not_Colourable(k) && contains(k, c)) owner = k;
+            for (int k = parts - 1; k >= 0 && owner < 0; --k)
                 if (contains(k, c)) owner = k;
             const size_t cell = j + static_cast<size_t>(i) * Grid_Cols;
             Cell_Owner[cell] = owner;
-            if (owner >= 0) edge[cell] = Edge_Distance(c, owner);
+            if (owner >= 0) Cell_Edge[cell] = Edge_Distance(c, owner);
         }
+}
+
+void Model::Prepare_Color_Grid() {
+    if (!Grid_Shaped) Shape_Color_Grid();
+    Fill_Grid_Rows(Grid_Rows_Ready + kGridRowsPerStep);
+}
+
+void Model::BuildColorGrid() {
+    // Who owns each cell and how far it is from its part's edge depend on the outlines alone, so
+    // most of it is worked out a few rows a frame while the page is traced.
+    if (!Grid_Shaped) Shape_Color_Grid();
+    Fill_Grid_Rows(Grid_Rows);
+    const size_t cells = static_cast<size_t>(Grid_Cols) * Grid_Rows;
+    Cell_Done.assign(cells, 0);
+    Region_Cells.assign(std::max(Regions.size(), Parts.size()), 0);
+    auto centre = [this](int i, int j) {
+        return Vec2(Grid_Origin[0] + (j + 0.5f) * kCell, Grid_Origin[1] + (i + 0.5f) * kCell);
+    };
+    const std::vector<float>& edge = Cell_Edge;
     for (int i = 0; i < Grid_Rows; ++i)
         for (int j = 0; j < Grid_Cols; ++j) {
             const size_t cell = j + static_cast<size_t>(i) * Grid_Cols;

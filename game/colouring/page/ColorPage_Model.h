@@ -140,6 +140,8 @@ public:
     void SetupSwatches();
     void DrawSwatches();
     void BuildColorGrid();
+    // A few more rows of the colour grid's owners and edge distances (while tracing).
+    void Prepare_Color_Grid();
     void UpdateColor(float dt);
     void PaintAt(float x, float y);
     void UpdateDabs();
@@ -202,6 +204,9 @@ public:
     int Grid_Origin[2] = {0, 0};
     int Grid_Cols = 1, Grid_Rows = 1;
     std::vector<int> Cell_Owner;
+    std::vector<float> Cell_Edge;  // distance from the owner's edge (-1: no owner)
+    int Grid_Rows_Ready = 0;       // rows of Cell_Owner and Cell_Edge worked out
+    bool Grid_Shaped = false;
     std::vector<uint8_t> Cell_Done;
     std::vector<int> Region_Cells;
     int Covered_Cells = 0;
@@ -246,6 +251,9 @@ private:
     void Approach(Vec2 target);
     void Path_Done(OutlinePath& path);
     int Next_Colourable(int after) const;
+    bool Part_Not_Colourable(int k) const;
+    void Shape_Color_Grid();
+    void Fill_Grid_Rows(int rows);
     // Hatch and swatches for the region in turn, or the page's end when none is left (false).
     bool Offer_Current_Region();
     void Draw_Options(ColRegion& region, int ref);
