@@ -98,47 +98,45 @@ void Add_Arc(Draw_List& list, Vec2 centre, bool with_centre, float r, float from
 
 }  // namespace
 
-void Add_Stroke(Draw_List& list, const Point_List& points, bool closed, float r, const Color4F& c) {
+void Add_Stroke(Draw_List& list, const Point_List& input, bool closed, float r, const Color4F& c) {
+    // Every point of a capsule lies within r of its edge's nearest point: an edge's inside (its
+    // quad) or a joint, seen from the joint within the wedge between the two edges' sides on the
+    // outer side of the turn (or behind an open end: its round cap). So quads, wedges and caps
+    // cover exactly the capsules, whatever the edges' lengths; repeated points make no edge.
+    Point_List points;
+    for (Vec2 p : input)
+        if (points.empty() || points.back().distance(p) > 1e-4f) points.push_back(p);
+    if (closed && points.size() > 1 && points.back().distance(points.front()) <= 1e-4f) points.pop_back();
     const size_t n = points.size();
     if (n == 0) return;
     if (n == 1) {
         Add_Segment(list, points[0], points[0], r, c);
         return;
     }
-    const size_t edges = closed ? n : n - 1;
+    const size_t edges = closed && n > 2 ? n : n - 1;
     const int steps = Half_Disc_Steps(r);
     const float step_angle = kPi / static_cast<float>(steps);
     std::vector<Vec2> dir(edges);
-    std::vector<bool> capsule(edges);
     for (size_t i = 0; i < edges; ++i) {
         const Vec2 a = points[i], b = points[(i + 1) % n];
-        const float length = a.distance(b);
-        // The quads of edges at least r long cover every joint's disc but the outer wedge; a
-        // shorter edge keeps its whole capsule.
-        capsule[i] = length < r;
-        if (capsule[i]) {
-            Add_Segment(list, a, b, r, c);
-            continue;
-        }
-        dir[i] = (b - a) / length;
+        dir[i] = (b - a) / a.distance(b);
         const Vec2 side(-dir[i].y * r, dir[i].x * r);
         list.push_back({snug::DrawPrimitiveKind::SolidPolygon, {a + side, b + side, b - side, a - side}, 0, 0, c});
     }
-    const size_t joints = closed ? edges : edges - 1;
+    const bool open = edges == n - 1;
+    const size_t joints = open ? edges - 1 : edges;
     for (size_t i = 0; i < joints; ++i) {
         const size_t j = (i + 1) % edges;
-        if (capsule[i] || capsule[j]) continue;
         const float turn = std::atan2(dir[i].x * dir[j].y - dir[i].y * dir[j].x, dir[i].x * dir[j].x + dir[i].y * dir[j].y);
         if (std::fabs(turn) < 1e-5f) continue;
-        // The wedge opens on the outer side of the turn, between the two edges' sides.
         const float from = std::atan2(dir[i].y, dir[i].x) + (turn > 0 ? -kPi / 2 : kPi / 2);
         const int wedge_steps = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / step_angle - 1e-4f)));
         Add_Arc(list, points[(i + 1) % n], true, r, from, turn, wedge_steps, c);
     }
-    if (closed) return;
-    if (!capsule[0]) Add_Arc(list, points[0], false, r, std::atan2(dir[0].y, dir[0].x) + kPi / 2, kPi, steps, c);
+    if (!open) return;
+    Add_Arc(list, points[0], false, r, std::atan2(dir[0].y, dir[0].x) + kPi / 2, kPi, steps, c);
     const size_t last = edges - 1;
-    if (!capsule[last]) Add_Arc(list, points[n - 1], false, r, std::atan2(dir[last].y, dir[last].x) - kPi / 2, kPi, steps, c);
+    Add_Arc(list, points[n - 1], false, r, std::atan2(dir[last].y, dir[last].x) - kPi / 2, kPi, steps, c);
 }
 
 int Page_Score(const std::vector<ColRegion>& regions, const std::vector<int>& ref_colours) {
@@ -798,6 +796,20 @@ void Model::BuildHatch(int k) {
 
 // ---------------------------------------------------------------- drawing
 
+void Model::Stroke_Edges(Draw_List& list, const OutlinePath& path, int from, int to, float r, const Color4F& c,
+                         Point_List& run) const {
+    run.clear();
+    for (int i = from; i < to; ++i) {
+        if (Marked(path, i % path.Count)) {
+            Add_Stroke(list, run, false, r, c);
+            run.clear();
+            continue;
+        }
+        if (run.empty()) run.push_back(path.Points[i % path.Count]);
+        run.push_back(path.Points[(i + 1) % path.Count]);
+    }
+}
+
 void Model::DrawShape() {
     Fill_List.clear();
     Outline_List.clear();
@@ -818,28 +830,17 @@ void Model::DrawShape() {
         if (Colour_Phase || path.Progress >= path.Count) {
             Add_Stroke(Outline_List, part, true, 4, Ink);
         } else if (path.Count > 1) {
-            // The traced edges, in runs between the marked ones, up to the pen.
+            // The traced edges up to the pen.
             const int n = static_cast<int>(std::floor(path.Progress));
             Point_List run;
-            auto flush = [&] {
-                Add_Stroke(Outline_List, run, false, 4, Ink);
-                run.clear();
-            };
-            for (int j = 0; j < n; ++j) {
-                if (Marked(path, j)) {
-                    flush();
-                    continue;
-                }
-                if (run.empty()) run.push_back(path.Points[j]);
-                run.push_back(path.Points[(j + 1) % path.Count]);
-            }
+            Stroke_Edges(Outline_List, path, 0, n, 4, Ink, run);
             const float f = path.Progress - n;
             if (f > 0.001f && n < path.Count && !Marked(path, n)) {
                 const Vec2 a = path.Points[n], b = path.Points[(n + 1) % path.Count];
                 if (run.empty()) run.push_back(a);
                 run.push_back(a + (b - a) * f);
             }
-            flush();
+            Add_Stroke(Outline_List, run, false, 4, Ink);
         }
     }
     if (Colour_Phase) {
@@ -867,9 +868,9 @@ void Model::DrawGuide() {
     if (path.Count < 2) return;
     const int s = static_cast<int>(std::floor(std::max(path.Progress, 0.0f)));
     if (s >= path.Count) return;
-    for (int i = s; i < path.Count; ++i)
-        if (!Marked(path, i % path.Count))
-            Add_Segment(Guide_List, path.Points[i % path.Count], path.Points[(i + 1) % path.Count], 10, Color4F(1, 1, 1, 1));
+    Point_List run;
+    Stroke_Edges(Guide_List, path, s, path.Count, 10, Color4F(1, 1, 1, 1), run);
+    Add_Stroke(Guide_List, run, false, 10, Color4F(1, 1, 1, 1));
     for (int i = s; i < path.Count; i += 4)
         if (!Marked(path, i % path.Count)) Add_Dot(Guide_List, path.Points[i % path.Count], 2.5f, Guide_Grey);
 }

@@ -244,6 +244,10 @@ private:
     bool Valid_Region(int k) const { return k >= 0 && k < static_cast<int>(Regions.size()); }
     bool Counts(int part) const { return part >= static_cast<int>(Ref_Colours.size()) || Ref_Colours[part] != -2; }
     bool Marked(const OutlinePath& path, int i) const;
+    // Strokes the path's unmarked edges from..to-1 (edge i runs from point i to the next), a stroke
+    // per run between marked ones; the last run is left in `run`, undrawn, for the caller.
+    void Stroke_Edges(Draw_List& list, const OutlinePath& path, int from, int to, float r, const Color4F& c,
+                      Point_List& run) const;
     bool Inside(Vec2 p, int k) const;
     float Edge_Distance(Vec2 p, int k) const;
     Vec2 Point_At(const OutlinePath& path, float progress) const;
@@ -274,7 +278,8 @@ void Add_Triangle(Draw_List& list, Vec2 a, Vec2 b, Vec2 c, const Color4F& colour
 void Add_Circle(Draw_List& list, Vec2 p, float r, int segments, const Color4F& c);
 // A line of half-width r with round ends through `points` (closed: back to the first), covering
 // what one Add_Segment capsule per edge covers, in about a quarter of the triangles: a quad per
-// edge, the outer wedge at each joint and the round ends.
+// edge, the outer wedge at each joint and the round ends. Fewer than two points draw nothing but
+// a lone point's disc.
 void Add_Stroke(Draw_List& list, const Point_List& points, bool closed, float r, const Color4F& c);
 
 // The score of the regions: matches over colourable regions, 15..25 (arc4random) for none

@@ -64,6 +64,8 @@ TEST(ColourStroke, CoversWhatACapsulePerEdgeCoversAndNoMore) {
         {"a square part with sharp corners", {{0, 0}, {80, 0}, {80, 80}, {0, 80}}, true, 4},
         {"an open zigzag that turns back on itself", {{0, 0}, {30, 10}, {0, 20}, {40, 30}, {40, 30.5f}, {80, 0}}, false, 4},
         {"short edges between long ones", {{0, 0}, {2, 1}, {4, 1}, {30, 1}, {31, 3}, {60, 40}}, false, 4},
+        {"the guide: a wide band along 6-unit edges", Circle({20, 20}, 50, 52), false, 10},
+        {"a wide band over edges shorter than it, turning sharply", {{0, 0}, {3, 0}, {3, 3}, {0, 4}, {-2, 30}, {-2, 30}, {40, 25}}, false, 10},
         {"two points", {{0, 0}, {25, 5}}, false, 4},
         {"one point", {{5, 5}}, false, 4},
     };
@@ -78,15 +80,17 @@ TEST(ColourStroke, CoversWhatACapsulePerEdgeCoversAndNoMore) {
             return d;
         };
         int gaps = 0, spills = 0;
-        for (float y = -70; y <= 110; y += 0.7f)
-            for (float x = -70; x <= 110; x += 0.7f) {
+        for (float y = -70; y <= 110; y += 0.8f)
+            for (float x = -70; x <= 110; x += 0.8f) {
                 const Vec2 p(x, y);
                 const float d = distance(p);
-                // The polygons stand for arcs, so a thin band at the rim may go either way.
-                if (d > row.r - 0.15f && d <= row.r + 0.01f) continue;
+                // The polygons stand for arcs of 30-degree steps (as the capsules' do), so a band
+                // as deep as a step's sagitta may go either way at the rim.
+                const float rim = row.r * (1 - std::cos(3.14159265f / 12)) + 0.01f;
+                if (d > row.r - rim && d <= row.r + 0.01f) continue;
                 bool covered = false;
                 for (const auto& q : stroke) covered = covered || Covers(q, p);
-                gaps += d <= row.r - 0.15f && !covered;
+                gaps += d <= row.r - rim && !covered;
                 spills += d > row.r + 0.01f && covered;
             }
         EXPECT_EQ(gaps, 0) << row.name;
