@@ -366,14 +366,15 @@ void ColorPage_View::Sync_Dabs() {
         if (i >= dab_baked_ && i < dab_shown_) children[i - dab_baked_]->setScale(m.Dab_Sprites[i].Scale);
     }
     m.Dab_Sprites_Changed.clear();
-    for (; dab_shown_ < m.Dab_Sprites.size(); ++dab_shown_) {
-        const colour_page::Dab_Sprite& dab = m.Dab_Sprites[dab_shown_];
-        Sprite* sprite = Sprite::createWithTexture(Dab_Batch->getTexture());
-        sprite->setPosition(dab.At);
-        sprite->setColor(dab.Tint);
-        sprite->setScale(dab.Scale);
-        Dab_Batch->addChild(sprite);
-    }
+    for (; dab_shown_ < m.Dab_Sprites.size(); ++dab_shown_) Dab_Batch->addChild(New_Dab_Sprite(m.Dab_Sprites[dab_shown_]));
+}
+
+Sprite* ColorPage_View::New_Dab_Sprite(const colour_page::Dab_Sprite& dab) const {
+    Sprite* sprite = Sprite::createWithTexture(Dab_Batch->getTexture());
+    sprite->setPosition(dab.At);
+    sprite->setColor(dab.Tint);
+    sprite->setScale(dab.Scale);
+    return sprite;
 }
 
 bool ColorPage_View::Bake_Dabs(size_t from, size_t to) {
@@ -385,10 +386,7 @@ bool ColorPage_View::Bake_Dabs(size_t from, size_t to) {
     stamp->setScale(dab_canvas_scale_[0], dab_canvas_scale_[1]);
     stamp->setPosition(-dab_canvas_origin_.x * dab_canvas_scale_[0], -dab_canvas_origin_.y * dab_canvas_scale_[1]);
     for (size_t i = from; i < to && i < m.Dab_Sprites.size(); ++i) {
-        Sprite* sprite = Sprite::createWithTexture(Dab_Batch->getTexture());
-        sprite->setPosition(m.Dab_Sprites[i].At);
-        sprite->setColor(m.Dab_Sprites[i].Tint);
-        sprite->setScale(m.Dab_Sprites[i].Scale);
+        Sprite* sprite = New_Dab_Sprite(m.Dab_Sprites[i]);
         sprite->setBlendFunc(Dab_Batch->getBlendFunc());
         stamp->addChild(sprite);
     }

@@ -67,6 +67,7 @@ private:
     snug::Sprite* Add_Chrome_Sprite(const char* image, float x, float y, float s);
     void Apply_Model();
     void Sync_Dabs();
+    snug::Sprite* New_Dab_Sprite(const colour_page::Dab_Sprite& dab) const;
     // Paints dab sprites [from, to) into the dab canvas; false (nothing painted) without one.
     bool Bake_Dabs(size_t from, size_t to);
     bool Open_Dab_Canvas();
