@@ -122,6 +122,10 @@ void releaseLargeCodeSoon() {
     r.running = true;
     r.thread = std::thread([&r] {
         releaseLargeCode();
+#if defined(__GLIBC__)
+        // Free blocks inside the heaps keep their pages until the heap's top is free too.
+        malloc_trim(0);
+#endif
         r.running = false;
     });
 }

@@ -16,6 +16,7 @@
 #include "engine/event.h"
 #include "engine/labeltext.h"
 #include "engine/log.h"
+#include "engine/memory.h"
 #include "engine/rendertexture.h"
 #include "engine/texture.h"
 
@@ -284,6 +285,9 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     submit(first);
     gpu_->clear(0, 0, 0, 1);
     finish();
+    // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
+    // need only a part of it.
+    memory::releaseLargeCodeSoon();
 }
 
 size_t Backend::warmUpKindsLeft() const { return warmUp_ ? warmUp_->left() : 0; }
@@ -291,8 +295,11 @@ size_t Backend::warmUpKindsLeft() const { return warmUp_ ? warmUp_->left() : 0; 
 size_t Backend::warmUpKindCount() { return WarmUp::kKinds; }
 
 bool Backend::warmUpNext() {
-    if (!warmUp_ || warmUp_->left() == 0) {
+    if (!warmUp_) return false;
+    if (warmUp_->left() == 0) {
         warmUp_.reset();
+        // The driver's compiler has built all it is likely to need: its code can go until then.
+        memory::releaseLargeCodeSoon();
         return false;
     }
     // Kinds by index: texture, blend, vertex alpha, clip, then the surface (the frame first).

@@ -1,5 +1,5 @@
 // The start: the first scene's images and the driver's drawing code are ready before the first
-// frame, and the kinds of draw it did not need are shown to the driver one a frame, unseen.
+// frame, and the kinds of draw it did not need are shown to the driver one a frame.
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -22,57 +22,56 @@ bool slowDecoder(const std::string& path, SizeLimit limit, DecodedImage& out) {
 }
 
 // The backend is open but no frame has run: the first scene is only asked for.
-class FirstFrame : public DrawingTest {
-protected:
-    void SetUp() override {
-        DrawingTest::SetUp();
-        BackendOptions options;
-        options.offscreen = true;
-        ASSERT_TRUE(backend_.open(options));
-        engine_.director()->setRenderer(&backend_);
-    }
-    void TearDown() override {
-        engine_.director()->setRenderer(nullptr);
-        backend_.close();
-    }
-    Backend backend_;
-};
+using FirstFrame = BackendTest;
 
-TEST_F(FirstFrame, TheFirstSceneIsDrawnWithItsImagesAndTheOtherKindsOfDrawFollowOneAFrameUnseen) {
-    decode::setDecoder(&slowDecoder, true);
-    gSlowDecodes = 0;
-    writeSolid("start.png", 64, 64, kGreen);
+// The first scene: one green image at the centre, asked for but not yet run.
+Sprite* askForFirstScene(Director* director) {
     Scene* first = Scene::create();
     Sprite* sprite = Sprite::create("start.png");
     sprite->setPosition(320, 568);
     first->addChild(sprite);
-    engine_.director()->runWithScene(first);
-    ASSERT_EQ(engine_.director()->getRunningScene(), nullptr);
+    director->runWithScene(first);
+    return sprite;
+}
+
+TEST_F(FirstFrame, TheFirstSceneIsDrawnWithItsImagesAndTheOtherKindsOfDrawFollowOneAFrame) {
+    writeSolid("start.png", 64, 64, kGreen);
+    Sprite* sprite = askForFirstScene(engine_.director());
+    ASSERT_TRUE(decode::waitIdle(10));
 
     backend_.prepareFirstFrame(10);
-    // The driver was shown kinds of draw while the image decoded; the image went up.
+    // Nothing to wait for: only the unseen first frame showed the driver a kind of draw.
     const size_t left = backend_.warmUpKindsLeft();
-    EXPECT_LT(left, Backend::warmUpKindCount());
-    EXPECT_GT(left, 0u);
-    EXPECT_FALSE(decode::isReady(sprite->getTexture()->id()));
+    EXPECT_EQ(left, Backend::warmUpKindCount() - 1);
+    EXPECT_FALSE(decode::isReady(sprite->getTexture()->id()));  // uploaded
     EXPECT_EQ(engine_.director()->getRunningScene(), nullptr);  // drawing it ran nothing
     backend_.takeImageWaitSeconds();
 
-    // Frame by frame, one kind each, until none is left.
-    std::vector<uint8_t> rgba;
-    int w = 0, h = 0;
     for (size_t frame = 1; frame <= left + 2; ++frame) {
         engine_.step();
         EXPECT_EQ(backend_.warmUpKindsLeft(), frame <= left ? left - frame : 0u) << "frame " << frame;
     }
     EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
-    EXPECT_EQ(gSlowDecodes.load(), 1);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
     ASSERT_TRUE(backend_.readFrame(rgba, w, h));
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = rgba.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-        return Rgba{p[0], p[1], p[2], p[3]};
-    };
-    EXPECT_TRUE(near(pixel(320, 568), kGreen)) << pixel(320, 568);
+    const uint8_t* centre = rgba.data() + (size_t(h - 1 - 568) * size_t(w) + 320) * 4;
+    EXPECT_TRUE(near({centre[0], centre[1], centre[2], centre[3]}, kGreen));
+}
+
+TEST_F(FirstFrame, WhileItsImagesDecodeTheDriverIsShownKindsOfDrawAndTheFirstFrameWaitsForNone) {
+    decode::setDecoder(&slowDecoder, true);
+    gSlowDecodes = 0;
+    writeSolid("start.png", 64, 64, kGreen);
+    Sprite* sprite = askForFirstScene(engine_.director());
+
+    backend_.prepareFirstFrame(10);
+    EXPECT_LT(backend_.warmUpKindsLeft(), Backend::warmUpKindCount() - 1);
+    EXPECT_FALSE(decode::isReady(sprite->getTexture()->id()));
+    backend_.takeImageWaitSeconds();
+    engine_.step();
+    EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
+    EXPECT_EQ(gSlowDecodes.load(), 1);
     decode::setDecoder(&backend::decodePngFile, true);
 }
 
