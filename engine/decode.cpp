@@ -269,6 +269,13 @@ bool isReady(uint64_t id) {
     return it != s.ready.end() && it->second.image.has_value();
 }
 
+bool isDecoding(uint64_t id) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.working.count(id)) return true;
+    return std::any_of(s.queue.begin(), s.queue.end(), [id](const Job& j) { return j.id == id; });
+}
+
 bool waitIdle(double maxSeconds) {
     State& s = state();
     std::unique_lock lock(s.mutex);

@@ -95,6 +95,8 @@ void forget(uint64_t id);
 // Tests: whether a texture's pixels are ready; block until the worker has nothing left (at most
 // `maxSeconds`; true when idle).
 bool isReady(uint64_t id);
+// Whether a texture's decode is queued or under way.
+bool isDecoding(uint64_t id);
 bool waitIdle(double maxSeconds);
 
 // Scale straight-alpha RGBA down to fit `limit` (colour weighted by coverage, so edges keep their
