@@ -191,6 +191,12 @@ void TextureCache::letGo(const std::string& owner) { held_.erase(owner); }
 
 bool TextureCache::holds(const std::string& owner) const { return held_.count(owner) != 0; }
 
+void HeldImages::load(const std::vector<std::string>& names) {
+    textures_.reserve(textures_.size() + names.size());
+    for (const std::string& name : names)
+        if (Texture* texture = TextureCache::instance().load(name)) textures_.emplace_back(texture);
+}
+
 void resetTextures() {
     decode::reset();
     TextureCache::instance().clear();

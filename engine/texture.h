@@ -137,6 +137,23 @@ private:
     std::unordered_map<std::string, std::vector<TexturePtr>> held_;
 };
 
+// Images a scene shows only later (frames, textures swapped in, popups' parts), loaded as soon as
+// it is built and held while the holder lives. A loaded image that nothing holds is dropped before
+// its pixels go up, so its first draw would decode it on the main thread; held, it decodes on a
+// worker and goes up paced, and that draw costs nothing.
+class HeldImages {
+public:
+    // Load these pictures now (a name that does not load is logged and traced as by any load) and
+    // hold them, with those held before.
+    void load(const std::vector<std::string>& names);
+    // Let every held image go.
+    void clear() { textures_.clear(); }
+    size_t size() const { return textures_.size(); }
+
+private:
+    std::vector<TexturePtr> textures_;
+};
+
 // Forget every cached texture (part of the engine-wide reset).
 void resetTextures();
 

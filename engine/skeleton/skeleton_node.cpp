@@ -29,7 +29,7 @@ void SkeletonSlot::setAlpha(float a) { color_.a = clampUnit(a); }
 // ---- creation ---------------------------------------------------------------------------------
 
 SkeletonNode::SkeletonNode(std::shared_ptr<const SkeletonData> data)
-    : data_(std::move(data)), state_(*data_), pose_(*data_), pages_(data_->pages().size()) {
+    : data_(std::move(data)), state_(*data_), pose_(*data_) {
     slots_.reserve(data_->slots().size());
     for (const SlotData& slot : data_->slots()) slots_.push_back(SkeletonSlot(slot));
 }
@@ -59,6 +59,11 @@ bool SkeletonNode::init() {
     if (!Node::init()) return false;
     setContentSize(Size::ZERO);
     setAnchorPoint(Vec2::ZERO);
+    // Looked up now rather than at the first draw, so the pages decode on a worker while the scene
+    // is built and go up paced; a node that first shows in a popup then costs its frame nothing.
+    // A missing page is reported here, once per node.
+    pages_.reserve(data_->pages().size());
+    for (const auto& page : data_->pages()) pages_.push_back(skeleton_detail::loadPageTexture(page.path));
     return true;
 }
 
@@ -137,13 +142,9 @@ Vec2 SkeletonNode::getBonePosition(std::string_view boneName) const {
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-const Texture* SkeletonNode::page(int index) {
-    PageTexture& p = pages_[static_cast<size_t>(index)];
-    if (!p.resolved) {
-        p.resolved = true;  // a missing page is reported once per node, not every frame
-        p.texture = skeleton_detail::loadPageTexture(data_->pages()[static_cast<size_t>(index)].path);
-    }
-    return p.texture.get();
+const Texture* SkeletonNode::page(int index) const {
+    const auto at = static_cast<size_t>(index);
+    return at < pages_.size() ? pages_[at].get() : nullptr;
 }
 
 void SkeletonNode::draw(DrawList& list, const Affine& world, const DrawState& state) {

@@ -107,12 +107,9 @@ protected:
     friend T* createNode(Args&&... args);
 
 private:
-    // The texture of an atlas page, looked up once per node and held while the node lives.
-    struct PageTexture {
-        bool resolved = false;
-        RefPtr<Texture> texture;
-    };
-    const Texture* page(int index);
+    // The texture of an atlas page (null when missing), looked up when the node is made and held
+    // while it lives.
+    const Texture* page(int index) const;
 
     std::shared_ptr<const SkeletonData> data_;
     AnimationState state_;
@@ -120,7 +117,7 @@ private:
     mutable SkeletonPose pose_;
     mutable bool poseDirty_ = true;
     bool engineUpdateScheduled_ = false;
-    std::vector<PageTexture> pages_;
+    std::vector<RefPtr<Texture>> pages_;
 };
 
 }  // namespace snug

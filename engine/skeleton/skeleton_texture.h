@@ -1,4 +1,4 @@
-// Private to the skeleton runtime: where page images come from when a node first draws them.
+// Private to the skeleton runtime: where page images come from when a node is made.
 #pragma once
 
 #include <string>

@@ -96,6 +96,7 @@ void Loading_Screen::buildNodes() {
     barFrame_->addChild(bar_, 0);
 
     caption_ = Sprite::create(captionFrame(1));
+    captionFrames_.load({captionFrame(2), captionFrame(3), captionFrame(4)});
     caption_->setPosition(320, 418);
     caption_->setScale(0.8f);
     addChild(caption_, 0);

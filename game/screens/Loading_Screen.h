@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/node.h"
+#include "engine/texture.h"
 
 namespace snug {
 class Sprite;
@@ -45,5 +46,6 @@ private:
     snug::ProgressTimer* bar_ = nullptr;
     snug::Sprite* caption_ = nullptr;
     snug::Label* percentLabel_ = nullptr;
+    snug::HeldImages captionFrames_;  // the caption's later frames, read with the screen
     int count_ = 0;
 };

@@ -3,12 +3,16 @@
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "engine/button.h"
 #include "engine/decode.h"
+#include "engine/skeleton/skeleton_data.h"
+#include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
 #include "render_test_support.h"
 
@@ -304,6 +308,86 @@ TEST_F(DecodeTest, PicturesAreStoredNoLargerThanTheWindowAndSheetsAsTheirPartsNe
     EXPECT_FALSE(cache.load("picture.png")->isSheet());
     decode::reset();
     EXPECT_EQ(decode::sizeLimitFor(*picture).width, kTextureLimitWidth);
+}
+
+
+// Counts the decodes of each file, wherever they run.
+std::map<std::string, int> gDecodes;
+std::mutex gDecodesMutex;
+bool countingDecoder(const std::string& path, SizeLimit limit, DecodedImage& out) {
+    {
+        std::lock_guard lock(gDecodesMutex);
+        ++gDecodes[path.substr(path.find_last_of('/') + 1)];
+    }
+    return backend::decodePngFile(path, limit, out);
+}
+int decodesOf(const std::string& name) {
+    std::lock_guard lock(gDecodesMutex);
+    return gDecodes[name];
+}
+
+TEST_F(DecodeTest, ImagesHeldForLaterGoUpAheadWhileImagesOnlyLoadedAreDecodedAgainWhenShown) {
+    gDecodes.clear();
+    decode::setDecoder(&countingDecoder, true);
+    writeSolid("held.png", 64, 64, {255, 0, 0, 255});
+    writeSolid("loose.png", 64, 64, {0, 0, 255, 255});
+    HeldImages later;
+    later.load({"held.png", "nope.png"});
+    EXPECT_EQ(later.size(), 1u);  // what does not load is reported as by any load, and not held
+    ASSERT_NE(TextureCache::instance().load("loose.png"), nullptr);
+    pool::drainAutorelease();  // the frame that built the scene ends
+    ASSERT_TRUE(decode::waitIdle(10));
+    engine_.step(3);  // idle frames: ready pixels go up, or are dropped when nothing holds them
+    EXPECT_EQ(decodesOf("held.png"), 1);
+    EXPECT_EQ(decodesOf("loose.png"), 1);
+
+    // Both swapped in at once, as a frame animation or a popup does.
+    backend_.takeImageWaitSeconds();
+    place(scene_, "held.png", 200, 500);
+    drawFrame();
+    EXPECT_TRUE(near(at(200, 500), {255, 0, 0, 255})) << at(200, 500);
+    EXPECT_EQ(decodesOf("held.png"), 1);  // drawn from the upload made ahead
+    EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
+    place(scene_, "loose.png", 400, 500);
+    drawFrame();
+    EXPECT_TRUE(near(at(400, 500), {0, 0, 255, 255})) << at(400, 500);
+    EXPECT_EQ(decodesOf("loose.png"), 2);  // its pixels had been let go: read again in the frame
+    EXPECT_EQ(engine_.trace().count("missing"), 1u);
+
+    // Let go, the held image leaves the cache with the next release like any other.
+    const std::string heldPath = TextureCache::instance().load("held.png")->path();
+    scene_->removeAllChildren();
+    later.clear();
+    engine_.step();
+    TextureCache::instance().releaseUnused();
+    EXPECT_EQ(TextureCache::instance().find(heldPath), nullptr);
+}
+
+TEST_F(DecodeTest, ASkeletonFirstShownInAPopupFindsItsPageUploadedAhead) {
+    gDecodes.clear();
+    decode::setDecoder(&countingDecoder, true);
+    writeSolid("pup.png", 64, 32, {0, 255, 0, 255});
+    auto atlas = SkeletonAtlas::parse("page pup.png\nregion body 0 0 64 32\n", "", "pup.atlas");
+    auto data = SkeletonReader(atlas).parse(
+        R"({"format": "snug-skeleton 1", "bones": [{"name": "root"}],
+            "slots": [{"name": "a", "bone": "root", "region": "body"}]})",
+        1.0, "pup.json");
+    ASSERT_NE(data, nullptr);
+    // Built with the scene, hidden until its popup opens, as the level-complete puppy is.
+    SkeletonNode* puppy = SkeletonNode::createWithData(data);
+    puppy->setPosition(320, 568);
+    puppy->setVisible(false);
+    scene_->addChild(puppy);
+    ASSERT_TRUE(decode::waitIdle(10));
+    engine_.step(3);
+    EXPECT_EQ(decodesOf("pup.png"), 1);  // decoded on a worker before it ever showed
+
+    backend_.takeImageWaitSeconds();
+    puppy->setVisible(true);
+    drawFrame();
+    EXPECT_TRUE(near(at(320, 568), {0, 255, 0, 255})) << at(320, 568);
+    EXPECT_EQ(decodesOf("pup.png"), 1);
+    EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
 }
 
 }  // namespace

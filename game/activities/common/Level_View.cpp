@@ -93,7 +93,6 @@ Level_View::Level_View(const Level_Config& config) : config_(config) {}
 
 Level_View::~Level_View() {
     if (listener_) listener_->release();
-    for (Texture* t : heldImages_) t->release();
 }
 
 bool Level_View::init() {
@@ -140,14 +139,7 @@ bool Level_View::init() {
 
 void Level_View::Loading_Prologue() { Activity_Prologue(STN, config_.loadingHigh); }
 
-void Level_View::Hold_Scene_Images() {
-    for (const std::string& name : Scene_Images()) {
-        if (Texture* t = TextureCache::instance().load(name)) {
-            t->retain();
-            heldImages_.push_back(t);
-        }
-    }
-}
+void Level_View::Hold_Scene_Images() { heldImages_.load(Scene_Images()); }
 
 void Level_View::Build_Progress() {
     Progress_Back = Sprite::create("LD_Progress_Back.png");
@@ -570,9 +562,7 @@ Sprite* Level_View::Add_Sprite(Node* parent, const std::string& image, Vec2 at, 
     return s;
 }
 
-void Level_View::Load_Images(const std::vector<std::string>& images) {
-    for (const std::string& image : images) TextureCache::instance().load(image);
-}
+void Level_View::Load_Images(const std::vector<std::string>& images) { heldImages_.load(images); }
 
 ParticleSystem* Level_View::Add_Particles(Node* parent, const std::string& file, Vec2 at, int z, float scale,
                                           bool grouped) {

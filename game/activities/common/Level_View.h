@@ -32,6 +32,7 @@
 
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/texture.h"
 
 namespace snug {
 class Event;
@@ -292,9 +293,9 @@ public:
     // A sprite of `image` added to `parent` at `at`, scale and z as given.
     static snug::Sprite* Add_Sprite(snug::Node* parent, const std::string& image, snug::Vec2 at,
                                     float scale = 1.0f, int z = 0);
-    // Reads the images a scene swaps in later (frames, re-textures) into the texture cache while
-    // it is built, so that no frame of the scene waits for a file.
-    static void Load_Images(const std::vector<std::string>& images);
+    // Reads the images a scene swaps in later (frames, re-textures) while it is built and holds
+    // them until it goes, so that no frame of the scene waits for a file.
+    void Load_Images(const std::vector<std::string>& images);
     // A particle system from `file` added to `parent` and stopped (null when the file is unreadable);
     // `grouped` particles move with their emitter once emitted.
     static snug::ParticleSystem* Add_Particles(snug::Node* parent, const std::string& file, snug::Vec2 at,
@@ -443,7 +444,7 @@ private:
 
     Level_Config config_;
     snug::EventListenerTouchOneByOne* listener_ = nullptr;
-    std::vector<snug::Texture*> heldImages_;
+    snug::HeldImages heldImages_;
 };
 
 // A new scene holding a new layer of class T, built through the engine's createNode; an empty

@@ -128,7 +128,7 @@ bool Picnic_Food_View::init() {
     std::vector<std::string> later{"PFV_Cap_2.png"};
     for (int f = 1; f <= kFoods; ++f) later.push_back(Level_View::Image_Name("PFV_Food_%d.png", f));
     for (int f = 1; f <= kSmokeFrames; ++f) later.push_back(Level_View::Image_Name("Common_Smoke_Frame_%d.png", f));
-    Level_View::Load_Images(later);
+    later_.load(later);
 
     listener_ = Activity_Touches(
         this, [this](Touch* t, Event* e) { return onTouchesBegan(t, e); },

@@ -26,6 +26,7 @@
 
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/texture.h"
 #include "game/activities/food/Picnic_View_Shared.h"
 
 namespace snug {
@@ -167,4 +168,5 @@ private:
     bool Over() const;
 
     snug::EventListenerTouchOneByOne* listener_ = nullptr;
+    snug::HeldImages later_;  // what a round swaps in, held while the scene lives
 };

@@ -79,7 +79,7 @@ bool Dressup_Base::init() {
     Build_List();
     Panel_Thumb_Inner_Contant();
     Build_After_List();
-    for (const std::string& image : Later_Images()) TextureCache::instance().load(image);
+    later_.load(Later_Images());
     Register_Touches();
 
     Activity_Fit(this, STN);

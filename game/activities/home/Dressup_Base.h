@@ -25,6 +25,7 @@
 #include "engine/button.h"
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/texture.h"
 
 namespace snug {
 class Event;
@@ -189,4 +190,5 @@ private:
 
     Dressup_Def def_;
     snug::EventListenerTouchOneByOne* listener_ = nullptr;
+    snug::HeldImages later_;  // Later_Images(), held while the scene lives
 };

@@ -147,6 +147,7 @@ protected:
     void Build_Nodes() override;
     void Build_After_Carry() override;
     std::vector<std::string> Scene_Sounds() const override;
+    std::vector<std::string> Scene_Images() const override;
     // The surgery's script, steps -1 to 19 (19 and 20 also carry the bandage removal).
     void Step_Script(int old) override;
     void Touch_Began_Tests() override;
