@@ -13,6 +13,7 @@
 #include "engine/rendertexture.h"
 #include "engine/sprite.h"
 #include "engine/spritebatch.h"
+#include "engine/texture.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
 #include "game/colouring/page/color_pen_selection.h"
 #include "game/colouring/ColorPage_Data.h"
@@ -287,10 +288,21 @@ void ColorPage_View::BuildChrome() {
 
 // ---------------------------------------------------------------- life cycle
 
+// The grid and the pen choice are pushed in the frame of the tap, with no fade to hide their
+// first frame: their images are held while the page shows, so that they are decoded and up by
+// then. Let go when the page leaves (pushed over or replaced), so they cost nothing elsewhere.
 void ColorPage_View::onEnter() {
     Layer::onEnter();
+    TextureCache::instance().holdAhead(Colorpage_Level_Screen::kImagesOwner, Colorpage_Level_Screen::imagesAhead());
+    TextureCache::instance().holdAhead(color_pen_selection::kImagesOwner, color_pen_selection::imagesAhead());
     for (Sprite* pen : Pen_Sprite)
         if (pen) pen->setVisible(false);
+}
+
+void ColorPage_View::onExit() {
+    TextureCache::instance().letGo(Colorpage_Level_Screen::kImagesOwner);
+    TextureCache::instance().letGo(color_pen_selection::kImagesOwner);
+    Layer::onExit();
 }
 
 void ColorPage_View::onEnterTransitionDidFinish() {

@@ -30,6 +30,7 @@ public:
     static snug::Scene* createScene();
     bool init() override;
     void onEnter() override;
+    void onExit() override;
     void onEnterTransitionDidFinish() override;
     void update(float dt) override;
 

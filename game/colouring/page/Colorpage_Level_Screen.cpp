@@ -13,6 +13,7 @@
 #include "engine/scrollview.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "game/colouring/ColorPage_Order.h"
 #include "game/colouring/ColorPage_Thumb.h"
 #include "game/colouring/page/ColorPage_Screen_Nodes.h"
@@ -29,8 +30,42 @@ constexpr float kCellScale = 0.49f;
 constexpr float kColumnX[3] = {122, 320, 518};
 constexpr float kFade = 0.5f;
 constexpr const char* kParticle = "Level_Click_Particle.plist";
+// The images of the grid's fixed parts (its cells' pictures are added by imagesAhead).
+const std::vector<std::string> kShownImages{
+    "colorpage_Level_BG.png",   "colorpage_Level_panel.png",     "colorpage_Level_panel_box.png",
+    "colorpage_popup_up.png",   "CPG_back.png",                  "colorpage_Level_Box.png",
+    "colorpage_Level_Lock.png", "colorpage_progress_back.png",   "colorpage_progress_up.png"};
+
+float Grid_Height_For(int pages) {
+    const int rows = (pages + 2) / 3;
+    return std::max(Colorpage_Level_Screen::kRowStep * rows + 250, 890.0f);
+}
+
+// Where the cell of order position 1..49 sits in the grid's inner container.
+Vec2 Cell_At(int pos, float height) {
+    const int r = (pos - 1) / 3;
+    return {kColumnX[(pos - 1) % 3], height - 200 - Colorpage_Level_Screen::kRowStep * r};
+}
+
+// Whether a cell whose centre is at `y` in view space is drawn (and has its picture).
+bool Near_View(float y) { return y > -Colorpage_Level_Screen::kRowStep && y < kViewHeight + Colorpage_Level_Screen::kRowStep; }
+
+// The image a cell shows: the saved thumbnail of a coloured page, else the page's picture.
+std::string Cell_Image(int page) {
+    const std::string thumb_path = writablePathFor(CP_Thumb_File(page));
+    return fileExists(thumb_path) ? thumb_path : formatText("colorpage_level_%d.png", page);
+}
 
 }  // namespace
+
+// The grid opens on its bottom rows.
+std::vector<std::string> Colorpage_Level_Screen::imagesAhead() {
+    std::vector<std::string> names = kShownImages;
+    const float height = Grid_Height_For(Total_colorpage_Level);
+    for (int pos = 1; pos <= Total_colorpage_Level; ++pos)
+        if (Near_View(Cell_At(pos, height).y)) names.push_back(Cell_Image(CP_LevelAtPos(pos)));
+    return names;
+}
 
 Scene* Colorpage_Level_Screen::createScene() {
     Scene* scene = Scene::create();
@@ -73,8 +108,7 @@ bool Colorpage_Level_Screen::init() {
         [this](Ref* sender, Widget::TouchEventType type) { Back_Click(sender, static_cast<int>(type)); });
     addChild(Back_Button, 3);
 
-    const int rows = (Total_colorpage_Level + 2) / 3;
-    Grid_Height = std::max(kRowStep * rows + 250, 890.0f);
+    Grid_Height = Grid_Height_For(Total_colorpage_Level);
     Page_Grid = ScrollView::create();
     Page_Grid->setDirection(ScrollView::Direction::VERTICAL);
     Page_Grid->setContentSize(Size(640, kViewHeight));
@@ -85,13 +119,10 @@ bool Colorpage_Level_Screen::init() {
     Page_Grid->setPosition(0, -73);
     addChild(Page_Grid, 2);
 
-    for (int i = 1; i <= Total_colorpage_Level; ++i) {
-        const int r = (i - 1) / 3;
-        const Vec2 at(kColumnX[(i - 1) % 3], Grid_Height - 200 - kRowStep * r);
-        createLevelButton(CP_LevelAtPos(i), at, i <= Unlocked_Pos);
-    }
+    for (int i = 1; i <= Total_colorpage_Level; ++i) createLevelButton(CP_LevelAtPos(i), Cell_At(i, Grid_Height), i <= Unlocked_Pos);
     Page_Grid->jumpToBottom();
     Show_Rows_In_View();
+    TextureCache::instance().letGo(kImagesOwner);
     scheduleUpdate();
 
     if (fileExists(kParticle)) {
@@ -112,13 +143,68 @@ void Colorpage_Level_Screen::update(float) { Show_Rows_In_View(); }
 // (taps there hit nothing), and all 49 cells' pictures and bars are hundreds of draws a frame and
 // every picture uploaded at the first one. The row of margin keeps a scroll from showing a cell
 // a frame late.
+//
+// Pictures follow the same rule: all 49 decoded at once held tens of megabytes and made the first
+// frame wait for them, so a cell's picture is built as its row comes within a row of the view and
+// let go once it is more than two rows away (the gap keeps a small scroll back and forth from
+// building and dropping the same pictures over and over).
 void Colorpage_Level_Screen::Show_Rows_In_View() {
     const float offset = Page_Grid->getInnerContainerPosition().y;
-    for (Button* c : Cells) {
+    for (int pos = 1; pos <= Total_colorpage_Level; ++pos) {
+        Button* c = Cells[pos];
         if (!c) continue;
         const float y = c->getPositionY() + offset;
-        c->setVisible(y > -kRowStep && y < kViewHeight + kRowStep);
+        const bool near = Near_View(y);
+        c->setVisible(near);
+        if (near) Build_Picture(pos);
+        else if (y < -2 * kRowStep || y > kViewHeight + 2 * kRowStep) Drop_Picture(pos);
     }
+}
+
+bool Colorpage_Level_Screen::pictureBuilt(int position) const {
+    const Node* holder = position >= 1 && position <= Total_colorpage_Level ? Picture_Holders[position] : nullptr;
+    return holder && holder->getChildrenCount() > 0;
+}
+
+void Colorpage_Level_Screen::Build_Picture(int pos) {
+    Node* holder = Picture_Holders[pos];
+    if (!holder || holder->getChildrenCount() > 0) return;
+    const int page = Cells[pos]->getTag();
+    const Size box = Cells[pos]->getContentSize();
+    Sprite* picture = CP_Add_Sprite(holder, formatText("colorpage_level_%d.png", page).c_str(),
+                                    Vec2(box.width / 2, box.height / 2), 1.23f, 0);
+    if (!picture || Thumb_Broken[pos]) return;
+    const std::string thumb_path = writablePathFor(CP_Thumb_File(page));
+    if (!fileExists(thumb_path)) return;
+    Sprite* thumb = Sprite::createOrNull(thumb_path);
+    if (!thumb) {
+        // Logged once: the cell may be built again after a scroll away and back.
+        Thumb_Broken[pos] = true;
+        log("page grid: the thumbnail of page %d does not load; showing its picture", page);
+        return;
+    }
+    const Size ps = picture->getContentSize();
+    const Size ts = thumb->getContentSize();
+    float s = 1;
+    if (ts.width > 0 && ts.height > 0) s = std::min(ps.width / ts.width, ps.height / ts.height);
+    thumb->setScale(s);
+    thumb->setPosition(picture->getPosition());
+    holder->addChild(thumb, 0);
+    picture->setVisible(false);
+}
+
+// The pictures' textures leave the cache with them (the removed sprites still hold theirs until
+// the frame ends, so the texture goes then); nothing else shows these files, and the next build
+// loads them again.
+void Colorpage_Level_Screen::Drop_Picture(int pos) {
+    Node* holder = Picture_Holders[pos];
+    if (!holder || holder->getChildrenCount() == 0) return;
+    std::vector<std::string> paths;
+    for (Node* child : holder->getChildren())
+        if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getTexture())
+            paths.push_back(sprite->getTexture()->path());
+    holder->removeAllChildren();
+    for (const std::string& path : paths) TextureCache::instance().remove(path);
 }
 
 Button* Colorpage_Level_Screen::cell(int position) const {
@@ -137,26 +223,15 @@ void Colorpage_Level_Screen::createLevelButton(int page, Vec2 position, bool unl
     Page_Grid->addChild(cell);
     Cells[CP_PosOfLevel(page)] = cell;
 
-    const Size box = cell->getContentSize();
-    const Vec2 centre(box.width / 2, box.height / 2);
-    if (Sprite* picture = CP_Add_Sprite(cell, formatText("colorpage_level_%d.png", page).c_str(), centre, 1.23f, 2)) {
-        const std::string thumb_path = writablePathFor(CP_Thumb_File(page));
-        if (fileExists(thumb_path)) {
-            if (Sprite* thumb = Sprite::createOrNull(thumb_path)) {
-                const Size ps = picture->getContentSize();
-                const Size ts = thumb->getContentSize();
-                float s = 1;
-                if (ts.width > 0 && ts.height > 0) s = std::min(ps.width / ts.width, ps.height / ts.height);
-                thumb->setScale(s);
-                thumb->setPosition(picture->getPosition());
-                cell->addChild(thumb, 2);
-                picture->setVisible(false);
-            } else {
-                log("page grid: the thumbnail of page %d does not load; showing its picture", page);
-            }
-        }
-    }
+    // The picture is built when the cell comes near the view (see Show_Rows_In_View); its holder
+    // keeps the cell's children the same whether it is built or not, and passes the lock's grey on.
+    Node* holder = Node::create();
+    holder->setCascadeColorEnabled(true);
+    holder->setCascadeOpacityEnabled(true);
+    cell->addChild(holder, 2);
+    Picture_Holders[CP_PosOfLevel(page)] = holder;
 
+    const Size box = cell->getContentSize();
     const int score = Store::shared().getInt(formatText("colorpage_Percentage_%d", page), 0);
     if (page <= 50) colorpage_Percentage[page] = score;
     if (Sprite* back = CP_Add_Sprite(cell, "colorpage_progress_back.png", Vec2(box.width / 2, 30), 1.2f, 5)) {

@@ -5,6 +5,9 @@
 // level screen (every page done). It writes nothing to the store.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/node.h"
 
 namespace snug {
@@ -24,6 +27,11 @@ public:
 
     // The opening scroll, run once 0.1 s after set-up.
     void Enter_Effect();
+    // The images its first frame shows, which the colouring page holds in the texture cache under
+    // kImagesOwner so that they are decoded and up when the grid is pushed; the grid lets them go
+    // once built.
+    static std::vector<std::string> imagesAhead();
+    static constexpr const char* kImagesOwner = "Colorpage_Level_Screen";
     // Replaces the running scene (and every scene it covers) with the colouring page.
     void Replace_Scene();
     void goBack();
@@ -37,6 +45,8 @@ public:
     snug::Button* backButton() const { return Back_Button; }
     // The cell of order position 1..49, or nullptr.
     snug::Button* cell(int position) const;
+    // Whether the cell of order position 1..49 has its picture built (it is near the view).
+    bool pictureBuilt(int position) const;
     // The opening scroll's target (vertical percentage) and length for the stored progress.
     static float Enter_Target(int unlocked, float height);
 
@@ -46,6 +56,8 @@ private:
     void Back_Click(snug::Ref* sender, int event);
     bool Taps_Blocked() const;
     void Show_Rows_In_View();
+    void Build_Picture(int pos);
+    void Drop_Picture(int pos);
 
     int Unlocked_Pos = 1;
     int Completed_Pos = 0;
@@ -56,4 +68,6 @@ private:
     snug::ScrollView* Page_Grid = nullptr;
     snug::ParticleSystem* Click_Particle = nullptr;
     snug::Button* Cells[50] = {};
+    snug::Node* Picture_Holders[50] = {};
+    bool Thumb_Broken[50] = {};
 };

@@ -10,6 +10,7 @@
 #include "engine/menu.h"
 #include "engine/particle.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/colouring/page/ColorPage_Screen_Nodes.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
@@ -23,6 +24,10 @@ constexpr float kMarkRise = 280;
 constexpr const char* kParticle = "Level_Click_Particle.plist";
 const Color3B kLockedTint(100, 100, 100);
 const Color3B kWhite(255, 255, 255);
+
+// What the first frame shows but the pens' thumbnails (added by imagesAhead).
+const std::vector<std::string> kShownImages{"color_pen_bg.png", "colorpage_Level_panel.png", "colorpage_pen_panel.png",
+                                            "colorpage_selected_pen.png", "colorpage_AD_Button.png", "CPG_back.png"};
 
 float Pen_X(int pen) { return 80.0f + 122.0f * static_cast<float>(pen - 1); }
 
@@ -41,6 +46,12 @@ Scene* color_pen_selection::createScene() {
 }
 
 color_pen_selection* color_pen_selection::create() { return createNode<color_pen_selection>(); }
+
+std::vector<std::string> color_pen_selection::imagesAhead() {
+    std::vector<std::string> names = kShownImages;
+    for (int i = 1; i <= kPens; ++i) names.push_back(formatText("colorpage_pen_thumb_%d.png", i));
+    return names;
+}
 
 bool color_pen_selection::init() {
     if (!Layer::init()) return false;
@@ -96,6 +107,7 @@ bool color_pen_selection::init() {
     listener->onTouchEnded = [this](Touch* touch, Event*) { Touch_Point = touch->getLocation(); };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     setScale(Max_ScaleX, Max_ScaleY);
+    TextureCache::instance().letGo(kImagesOwner);
     return true;
 }
 

@@ -4,6 +4,9 @@
 // draws with it from its next frame. Nothing is stored.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/node.h"
 #include "game/shell/Reward_Offer.h"
 
@@ -22,6 +25,11 @@ public:
 
     // A new scene holding the pen choice; without the layer when set-up fails.
     static snug::Scene* createScene();
+    // The images its first frame shows, which the colouring page holds in the texture cache under
+    // kImagesOwner so that they are decoded and up when the choice is pushed; it lets them go once
+    // built.
+    static std::vector<std::string> imagesAhead();
+    static constexpr const char* kImagesOwner = "color_pen_selection";
     static color_pen_selection* create();
     bool init() override;
 

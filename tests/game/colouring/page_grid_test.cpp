@@ -9,6 +9,7 @@
 #include "engine/progress.h"
 #include "engine/scrollview.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/colouring/ColorPage_Thumb.h"
 #include "game/colouring/page/ColorPage_View.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
@@ -114,12 +115,21 @@ TEST_F(PageGrid, AColouredPageShowsItsThumbnailAndScoreAndABrokenOneItsPicture) 
         bad << "not a picture";
     }
     Colorpage_Level_Screen* grid = Push_Grid();
+    // Their pictures are built once their row is near the view.
+    grid->pageGrid()->jumpToTop();
+    engine().step(1);
     auto sprites = [](Button* cell) {
         std::vector<snug::Sprite*> out;
-        // The button's own image comes first; then the cell's sprites in the order built.
-        for (auto* child : cell->getChildren())
-            if (auto* s = dynamic_cast<snug::Sprite*>(child)) out.push_back(s);
-        out.erase(out.begin());
+        // The picture's holder holds the picture, then the thumbnail; the button's own image comes
+        // first among the cell's sprites, then the rest in the order built.
+        std::vector<snug::Sprite*> rest;
+        for (auto* child : cell->getChildren()) {
+            if (auto* s = dynamic_cast<snug::Sprite*>(child)) rest.push_back(s);
+            else
+                for (auto* held : child->getChildren())
+                    if (auto* p = dynamic_cast<snug::Sprite*>(held)) out.push_back(p);
+        }
+        out.insert(out.end(), rest.begin() + 1, rest.end());
         return out;
     };
     std::vector<snug::Sprite*> first = sprites(grid->cell(1));  // page 44
@@ -187,6 +197,10 @@ TEST_F(PageGrid, OnlyTheCellsInOrNearTheViewAreDrawnAsTheGridScrolls) {
             const float y = grid->cell(pos)->getPositionY() + offset;
             const bool near = y > -Colorpage_Level_Screen::kRowStep && y < 1000 + Colorpage_Level_Screen::kRowStep;
             EXPECT_EQ(grid->cell(pos)->isVisible(), near) << when << ", position " << pos;
+            const bool far = y < -2 * Colorpage_Level_Screen::kRowStep || y > 1000 + 2 * Colorpage_Level_Screen::kRowStep;
+            if (near || far) {
+                EXPECT_EQ(grid->pictureBuilt(pos), near) << when << ", position " << pos << ": its picture";
+            }
             shown += near;
         }
         EXPECT_GE(shown, 12) << when;
@@ -194,9 +208,18 @@ TEST_F(PageGrid, OnlyTheCellsInOrNearTheViewAreDrawnAsTheGridScrolls) {
     };
     check("at the bottom");
     EXPECT_FALSE(grid->cell(1)->isVisible());
+    // The full-path names of the pictures of the bottom rows, while they are built.
+    std::vector<std::string> bottom;
+    for (int pos = 40; pos <= 49; ++pos)
+        for (auto* child : grid->cell(pos)->getChildren())
+            for (auto* held : child->getChildren())
+                if (auto* s = dynamic_cast<snug::Sprite*>(held)) bottom.push_back(s->getTexture()->path());
+    EXPECT_EQ(bottom.size(), 10u);
     grid->pageGrid()->jumpToTop();
     engine().step(1);
     check("at the top");
+    for (const std::string& path : bottom)
+        EXPECT_EQ(snug::TextureCache::instance().find(path), nullptr) << path << ": let go far from view";
     // A cell brought into view takes taps again.
     engine().tap(grid->cell(1));
     EXPECT_EQ(Effects_Of("Tool_Enable_SFX.mp3"), 1);
