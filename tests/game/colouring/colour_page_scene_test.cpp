@@ -1,12 +1,17 @@
 // The colouring page scene on the generated content: build, routing, pushes and the life cycle.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "engine/button.h"
 #include "engine/director.h"
 #include "engine/drawnode.h"
 #include "engine/sprite.h"
+#include "engine/texture.h"
 #include "game/colouring/page/ColorPage_View.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
+#include "game/colouring/page/color_pen_selection.h"
 #include "game/panel/Setting_Panel.h"
 #include "game/shell/GameState.h"
 #include "game/screens/screen_fixture.h"
@@ -64,6 +69,58 @@ TEST_F(ColourPageScene, TheGalleryButtonPushesAScreenThatPopsBackToAWorkingPage)
     EXPECT_TRUE(view->penSprite(1)->isVisible());
     EXPECT_FALSE(view->outlineNode()->getPrimitives().empty());
     engine().touchUp({320, 500});
+}
+
+// The grid and the pen choice are pushed in the frame of the tap: the page holds what their first
+// frame shows, exactly those images, while it shows, and lets them go when it does not.
+TEST_F(ColourPageScene, ThePageHoldsThePushedScreensFirstImagesOnlyWhileItShows) {
+    snug::TextureCache& cache = snug::TextureCache::instance();
+    const std::string grid_owner = Colorpage_Level_Screen::kImagesOwner;
+    const std::string pen_owner = color_pen_selection::kImagesOwner;
+    ColorPage_View* view = Open(44);
+    EXPECT_TRUE(cache.holds(grid_owner));
+    EXPECT_TRUE(cache.holds(pen_owner));
+    std::set<snug::Texture*> held;
+    for (const auto& names : {Colorpage_Level_Screen::imagesAhead(), color_pen_selection::imagesAhead()})
+        for (const std::string& name : names) {
+            snug::Texture* texture = cache.load(name);
+            EXPECT_NE(texture, nullptr) << name;
+            held.insert(texture);
+        }
+    EXPECT_TRUE(missingAssets().empty());
+
+    engine().advance(0.5);
+    engine().tap(view->galleryButton());
+    engine().step(2);
+    Colorpage_Level_Screen* grid = nullptr;
+    for (auto* child : engine_->runningScene()->getChildren())
+        if (auto* g = dynamic_cast<Colorpage_Level_Screen*>(child)) grid = g;
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(cache.holds(grid_owner)) << "the grid holds its own now";
+    EXPECT_FALSE(cache.holds(pen_owner)) << "the page is covered";
+    // Every sprite of the grid's first frame shows a held image.
+    int pictures = 0;
+    std::function<void(snug::Node*)> every = [&](snug::Node* node) {
+        if (!node->isVisible()) return;
+        if (auto* sprite = dynamic_cast<snug::Sprite*>(node); sprite && sprite->getTexture() &&
+                                                             sprite->getTexture()->kind() == snug::TextureKind::File) {
+            EXPECT_EQ(held.count(sprite->getTexture()), 1u) << sprite->getTexture()->path();
+            pictures += sprite->getTexture()->path().find("colorpage_level_") != std::string::npos;
+        }
+        for (auto* child : node->getChildren()) every(child);
+    };
+    every(grid);
+    EXPECT_GE(pictures, 12);
+
+    engine().advance(1.2);
+    engine().tap(grid->backButton());
+    engine().advance(0.7);
+    ASSERT_EQ(Page_View(), view);
+    EXPECT_TRUE(cache.holds(grid_owner)) << "held again on the way back";
+    EXPECT_TRUE(cache.holds(pen_owner));
+    show(snug::Scene::create());
+    EXPECT_FALSE(cache.holds(grid_owner)) << "the page is gone";
+    EXPECT_FALSE(cache.holds(pen_owner));
 }
 
 TEST_F(ColourPageScene, AForegroundAfterThePageIsGoneReachesNothing) {
