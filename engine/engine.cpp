@@ -7,6 +7,7 @@
 #include "engine/labeltext.h"
 #include "engine/particle.h"
 #include "engine/random.h"
+#include "engine/skeleton/skeleton_data.h"
 #include "engine/ref.h"
 #include "engine/store.h"
 #include "engine/texture.h"
@@ -39,6 +40,7 @@ void resetEngine() {
     resetTextures();
     resetFonts();
     resetParticles();
+    resetSkeletons();
     Trace::instance().reset();
     Director::getInstance();  // a fresh director, wired to the modules
 }
