@@ -92,12 +92,15 @@ public:
         bo.height = options_.height;
         bo.offscreen = true;
         bo.decodeAhead = frames_ != nullptr;
+        // The game is built before the driver starts, which takes longest: the first scene's
+        // images decode meanwhile. The window's game cannot: its layout fits the window opened.
+        backend_.startImagesAndText(bo);
+        delegate_ = makeApp_();
+        const bool launched = snug::app::launch();
         // Drawing never changes state, so headless frames are drawn only for a screenshot (which
         // renders the current frame itself) or when the frames report measures them.
         if (!backend_.open(bo)) log("runner: no offscreen renderer; playing without drawing (shots are skipped)");
-
-        delegate_ = makeApp_();
-        if (!snug::app::launch()) {
+        if (!launched) {
             log("runner: the game refused to launch");
             return false;
         }

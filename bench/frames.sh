@@ -49,7 +49,11 @@ play_one() {
       if [ $((w * 1136)) -eq $((h * 640)) ]; then extra[$((i + 1))]="640x1136"; fi
     fi
   done
-  mkdir -p "$out/$name"
+  mkdir -p "$out/$name/data"
+  # "# data-store FILE": the run starts from that store (beside the script), as the tests do.
+  local store
+  store="$(sed -n 's/^# data-store //p' "$play" | tail -n 1)"
+  if [ -n "$store" ]; then cp "$(dirname "$play")/$store" "$out/$name/data/store.kv"; fi
   if ! "$runner" --headless --seed 1 --script "$play" --data-dir "$out/$name/data" \
       --frames-report "$out/$name.csv" ${extra[@]+"${extra[@]}"} >/dev/null 2>"$out/$name/stderr"; then
     echo "frames: $name did not run to its end (see $out/$name/stderr)" >&2

@@ -121,10 +121,28 @@ void workerLoop() {
 
 bool exceeds(int have, int limit) { return limit > 0 && have > limit; }
 
-bool allOpaque(const std::vector<uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        if (rgba[i] != 255) return false;
-    return true;
+// Which pixels of each row cover anything, and whether all of them do fully.
+void measureCoverage(DecodedImage& image) {
+    const size_t w = size_t(std::max(0, image.width));
+    image.rows.assign(size_t(std::max(0, image.height)), RowCoverage{});
+    image.opaque = true;
+    for (size_t y = 0; y < image.rows.size(); ++y) {
+        const uint8_t* alpha = image.rgba.data() + y * w * 4 + 3;
+        RowCoverage& row = image.rows[y];
+        size_t x = 0;
+        while (x < w && alpha[x * 4] == 0) ++x;
+        if (x == w) {
+            image.opaque = image.opaque && w == 0;
+            continue;
+        }
+        row.first = int(x);
+        size_t last = w - 1;
+        while (alpha[last * 4] == 0) --last;
+        row.last = int(last);
+        row.opaque = x == 0 && last == w - 1;
+        for (size_t i = x; row.opaque && i <= last; ++i) row.opaque = alpha[i * 4] == 255;
+        image.opaque = image.opaque && row.opaque;
+    }
 }
 
 }  // namespace
@@ -251,6 +269,13 @@ bool isReady(uint64_t id) {
     return it != s.ready.end() && it->second.image.has_value();
 }
 
+bool isDecoding(uint64_t id) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.working.count(id)) return true;
+    return std::any_of(s.queue.begin(), s.queue.end(), [id](const Job& j) { return j.id == id; });
+}
+
 bool waitIdle(double maxSeconds) {
     State& s = state();
     std::unique_lock lock(s.mutex);
@@ -326,14 +351,14 @@ void RowShrinker::addRow(const uint8_t* rgba) {
 }
 
 DecodedImage RowShrinker::take() {
-    out_.opaque = allOpaque(out_.rgba);
+    measureCoverage(out_);
     return std::move(out_);
 }
 
 void fitToLimit(DecodedImage& image, SizeLimit limit) {
     RowShrinker shrinker(image.width, image.height, limit);
     if (!shrinker.shrinks()) {
-        image.opaque = allOpaque(image.rgba);
+        measureCoverage(image);
         return;
     }
     for (int y = 0; y < image.height; ++y) shrinker.addRow(image.rgba.data() + size_t(y) * size_t(image.width) * 4);

@@ -23,12 +23,19 @@ namespace snug {
 
 class Texture;
 
+// Where one row of an image has any coverage, so drawing can leave out what shows nothing.
+struct RowCoverage {
+    int first = -1, last = -1;  // the first and last column with alpha above 0 (-1: none)
+    bool opaque = false;        // every pixel has alpha 255
+};
+
 // RGBA8 pixels, straight alpha, first row = top.
 struct DecodedImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
-    bool opaque = false;  // every pixel has alpha 255
+    bool opaque = false;            // every pixel has alpha 255
+    std::vector<RowCoverage> rows;  // one per row, once the image is sized for storing
 };
 
 // The largest window the game supports, in pixels per axis (1536 wide on tablets, 2340 tall on
@@ -88,6 +95,8 @@ void forget(uint64_t id);
 // Tests: whether a texture's pixels are ready; block until the worker has nothing left (at most
 // `maxSeconds`; true when idle).
 bool isReady(uint64_t id);
+// Whether a texture's decode is queued or under way.
+bool isDecoding(uint64_t id);
 bool waitIdle(double maxSeconds);
 
 // Scale straight-alpha RGBA down to fit `limit` (colour weighted by coverage, so edges keep their

@@ -446,6 +446,15 @@ void Director::dispatchInput() {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------------------------
+void Director::buildNextDrawList(DrawList& list) {
+    if (getRunningScene() || pending_.kind != RequestKind::Run || !pending_.scene) {
+        buildDrawList(list);
+        return;
+    }
+    DrawState root;
+    pending_.scene->visit(list, Affine::identity(), root);
+}
+
 void Director::buildDrawList(DrawList& list) {
     DrawState root;
     if (!transition_.active) {

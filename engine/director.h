@@ -122,6 +122,9 @@ public:
     const std::vector<Scene*>& getSceneStack() const { return stack_; }
     // Whether a request waits for the next frame.
     bool hasPendingRequest() const { return pending_.kind != RequestKind::None; }
+    // The list the next frame would draw, before it runs: the running scene's, or before the first
+    // frame the one the pending run starts with (drawn as it stands, not yet entered).
+    void buildNextDrawList(DrawList& list);
 
     // ----- view and sizes ------------------------------------------------------------------------
     View* getOpenGLView() const { return view_; }

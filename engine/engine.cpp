@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/labeltext.h"
+#include "engine/memory.h"
 #include "engine/particle.h"
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_data.h"
@@ -19,7 +20,12 @@ namespace detail {
 void connectModules(Director& director) {
     app::setAudioLifecycleHooks([] { audio().enterBackground(); }, [] { audio().enterForeground(); });
     director.addEngineUpdateHook([](double dt) { audio().update(dt); });
-    director.addSceneReleasedHook([] { TextureCache::instance().releaseUnused(); });
+    director.addSceneReleasedHook([] {
+        TextureCache::instance().releaseUnused();
+        // A scene change is when a software driver's compiler runs, for the shaders new scenes
+        // need; its code is let go again until the next one.
+        memory::releaseLargeCodeSoon();
+    });
 }
 }  // namespace detail
 

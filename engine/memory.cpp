@@ -2,10 +2,18 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace snug::memory {
@@ -19,6 +27,23 @@ constexpr int kOwnMappingBytes = 256 * 1024;
 // The main thread, the decoding threads and the driver's threads allocate little besides images.
 constexpr int kArenas = 2;
 #endif
+
+// The thread of the last release, joined before the next starts and at exit.
+struct Releaser {
+    std::mutex mutex;
+    std::thread thread;
+    std::atomic<bool> running{false};
+    ~Releaser() { join(); }
+    void join() {
+        std::lock_guard lock(mutex);
+        if (thread.joinable()) thread.join();
+    }
+};
+
+Releaser& releaser() {
+    static Releaser r;
+    return r;
+}
 
 }  // namespace
 
@@ -39,5 +64,72 @@ double residentMegabytes() {
     if (!read) return 0;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+std::vector<AddressRange> largeCodeRanges(const std::string& mapsText, size_t minBytes) {
+    // A line: "start-end perms offset dev inode path", the path absent for anonymous memory.
+    std::vector<AddressRange> out;
+    std::istringstream lines(mapsText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device, path;
+        unsigned long long inode = 0;
+        if (!(fields >> range >> perms >> offset >> device >> inode)) continue;
+        std::getline(fields >> std::ws, path);
+        if (perms != "r-xp" || inode == 0 || path.empty() || path[0] != '/') continue;
+        if (path.size() >= 10 && path.compare(path.size() - 10, 10, " (deleted)") == 0) continue;
+        const size_t dash = range.find('-');
+        if (dash == std::string::npos) continue;
+        AddressRange r;
+        try {
+            r.start = static_cast<uintptr_t>(std::stoull(range.substr(0, dash), nullptr, 16));
+            r.end = static_cast<uintptr_t>(std::stoull(range.substr(dash + 1), nullptr, 16));
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (r.end > r.start && r.end - r.start >= minBytes) out.push_back(r);
+    }
+    return out;
+}
+
+size_t releaseCodePages(const std::vector<AddressRange>& ranges) {
+    size_t covered = 0;
+#if defined(__linux__)
+    for (const AddressRange& r : ranges) {
+        // On a private file mapping that was never written this only unmaps the file's pages; the
+        // next use maps them again from the system's cache.
+        if (madvise(reinterpret_cast<void*>(r.start), r.end - r.start, MADV_DONTNEED) == 0) covered += r.end - r.start;
+    }
+#else
+    (void)ranges;
+#endif
+    return covered;
+}
+
+size_t releaseLargeCode(size_t minBytes) {
+    std::ifstream maps("/proc/self/maps");
+    if (!maps) return 0;
+    std::ostringstream text;
+    text << maps.rdbuf();
+    return releaseCodePages(largeCodeRanges(text.str(), minBytes));
+}
+
+void releaseLargeCodeSoon() {
+    Releaser& r = releaser();
+    std::lock_guard lock(r.mutex);
+    if (r.running.load()) return;
+    if (r.thread.joinable()) r.thread.join();
+    r.running = true;
+    r.thread = std::thread([&r] {
+        releaseLargeCode();
+#if defined(__GLIBC__)
+        // Free blocks inside the heaps keep their pages until the heap's top is free too.
+        malloc_trim(0);
+#endif
+        r.running = false;
+    });
+}
+
+void waitForRelease() { releaser().join(); }
 
 }  // namespace snug::memory

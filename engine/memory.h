@@ -5,7 +5,18 @@
 // such blocks in its heaps after they are freed (it raises its threshold for mapping blocks on their
 // own after the first big free, and gives every thread an arena of its own), so the resident memory
 // only ever grows. Tuning keeps it down; where the C library has no such controls it does nothing.
+//
+// A software GL driver brings a compiler library of some 50 MB of code whose start-up code is
+// spread over nearly all of it, so loading it makes almost every page of it resident, though drawing
+// runs none of it and a new shader needs only a part. Those pages are the file's own, shared and
+// never written: they can be let go at any time, and come back from the file (the system's cache)
+// when run again.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace snug::memory {
 
@@ -15,5 +26,29 @@ namespace snug::memory {
 void tuneAllocator();
 // The resident memory of the process in megabytes (0 when it cannot be read).
 double residentMegabytes();
+
+// Libraries with at least this much code are the ones whose code pages are let go.
+inline constexpr size_t kLargeCodeBytes = 8u << 20;
+
+// A range of addresses [start, end).
+struct AddressRange {
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+};
+// The code mappings of files in a /proc/<pid>/maps text that are at least `minBytes` long: read and
+// execute only, private, backed by a named file that still exists. Writable, anonymous, deleted and
+// read-only mappings (whose pages may hold the loader's relocations) are never among them.
+std::vector<AddressRange> largeCodeRanges(const std::string& mapsText, size_t minBytes);
+// Let go of the resident pages of the ranges (each must be a code mapping as above): they stay
+// valid and are read again from their file when next run. Returns the bytes of address space
+// covered (0 where the system has no such call).
+size_t releaseCodePages(const std::vector<AddressRange>& ranges);
+// Both for this process: the code pages of its large libraries. Returns the bytes covered.
+size_t releaseLargeCode(size_t minBytes = kLargeCodeBytes);
+// The same on a thread of its own, so the caller (the main thread at a scene change) does not wait
+// for the system to unmap some ten thousand pages; a call while one still runs does nothing.
+void releaseLargeCodeSoon();
+// Wait for a release started by releaseLargeCodeSoon to finish (tests, shutdown).
+void waitForRelease();
 
 }  // namespace snug::memory

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/event.h"
 #include "engine/labeltext.h"
 #include "engine/log.h"
+#include "engine/memory.h"
 #include "engine/rendertexture.h"
 #include "engine/texture.h"
 
@@ -153,7 +155,7 @@ void Backend::destroyWindow() {
     window_ = nullptr;
 }
 
-bool Backend::open(const BackendOptions& options) {
+bool Backend::startImagesAndText(const BackendOptions& options) {
     close();
     if (gCurrent) {
         log("backend: another backend is open; close it first");
@@ -162,6 +164,21 @@ bool Backend::open(const BackendOptions& options) {
     options_ = options;
     options_.width = std::max(1, options_.width);
     options_.height = std::max(1, options_.height);
+    // Every hook waits for the driver where it needs one.
+    text_ = std::make_unique<backend::TtfRasteriser>();
+    gCurrent = this;
+    setTextureFreedHook(&forgetTexture);
+    setFontResetHook(&dropFaces);
+    setShowsSoonHook(&showsSoonHere);
+    setTargetRenderer(this);
+    decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
+    if (text_->isReady()) setTextRasteriser(text_.get());
+    return true;
+}
+
+bool Backend::open(const BackendOptions& options) {
+    const bool started = gCurrent == this && !window_;
+    if (!started && !startImagesAndText(options)) return false;
 
     if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!startVideo()) return false;
@@ -200,14 +217,6 @@ bool Backend::open(const BackendOptions& options) {
     SDL_RendererInfo info;
     bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && std::string(info.name) == "software";
     gpu_ = std::make_unique<backend::Gpu>(renderer_, software);
-    text_ = std::make_unique<backend::TtfRasteriser>();
-    gCurrent = this;
-    setTextureFreedHook(&forgetTexture);
-    setFontResetHook(&dropFaces);
-    setShowsSoonHook(&showsSoonHere);
-    setTargetRenderer(this);
-    decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
-    if (text_->isReady()) setTextRasteriser(text_.get());
     syncFrameSize();
     last_.clear();
     lastValid_ = false;
@@ -215,6 +224,7 @@ bool Backend::open(const BackendOptions& options) {
 }
 
 void Backend::close() {
+    warmUp_.reset();  // its textures report their end to this backend
     if (gCurrent == this) {
         setTextRasteriser(nullptr);
         setTargetRenderer(nullptr);
@@ -236,43 +246,88 @@ size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
 
 double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
+// The textures of the kinds of draw, small stand-ins for each that the game draws with.
+struct Backend::WarmUp {
+    TexturePtr translucent{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128))};
+    TexturePtr sharp{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128))};
+    TexturePtr opaque{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 255))};
+    TexturePtr target{Texture::createTarget(8, 8)};
+    size_t next = 0;  // the next kind to draw
+
+    static constexpr size_t kTextures = 5, kBlends = 3, kAlphas = 2, kClips = 2, kSurfaces = 2;
+    static constexpr size_t kKinds = kTextures * kBlends * kAlphas * kClips * kSurfaces;
+
+    WarmUp() { sharp->setSmooth(false); }
+    size_t left() const { return kKinds - next; }
+};
+
 void Backend::prepareFirstFrame(double maxSeconds) {
     if (!gpu_) return;
-    // The worker threads decode meanwhile.
-    drawEveryKindOnce();
-    decode::waitIdle(maxSeconds);
-    gpu_->uploadAllReady();
-}
-
-void Backend::drawEveryKindOnce() {
-    // A software driver compiles the code for each combination of blend, texture sampling, clip
-    // and surface when it is first drawn, milliseconds each: one small triangle of each now.
-    TexturePtr translucent(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128)));
-    TexturePtr sharp(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128)));
-    sharp->setSmooth(false);
-    TexturePtr opaque(Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 255)));
-    TexturePtr target(Texture::createTarget(8, 8));
-    const Texture* textures[] = {nullptr, translucent.get(), sharp.get(), opaque.get(), target.get()};
-    const BlendFunc blends[] = {BlendFunc::NORMAL, BlendFunc::ADDITIVE, BlendFunc::REPLACE};
-    const Rect clip(0, 0, 4, 4);
-    auto drawAll = [&] {
-        for (const Texture* texture : textures)
-            for (const BlendFunc& blend : blends)
-                for (const uint8_t alpha : {uint8_t(255), uint8_t(128)})
-                    for (const Rect* clipTo : {static_cast<const Rect*>(nullptr), &clip}) {
-                        const Color4B c(255, 255, 255, alpha);
-                        const DrawVertex tri[3] = {{0, 0, 0, 0, c}, {4, 0, 1, 0, c}, {0, 4, 0, 1, c}};
-                        gpu_->drawTriangles(tri, 3, texture, blend, clipTo);
-                    }
-    };
-    if (gpu_->beginTarget(target.get())) {
-        drawAll();
-        gpu_->endTarget();
-    }
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maxSeconds));
+    warmUp_ = std::make_unique<WarmUp>();
+    DrawList first;
+    if (Director* director = Director::existingInstance()) director->buildNextDrawList(first);
+    // The first frame's images decode before any others (the next screens' are queued too).
+    showsSoon(first);
+    std::vector<uint64_t> images;
+    for (const DrawCommand& cmd : first.commands())
+        if (cmd.kind == DrawCommandKind::Triangles && cmd.texture && cmd.texture->kind() == TextureKind::File)
+            images.push_back(cmd.texture->id());
+    auto decoding = [&] { return std::any_of(images.begin(), images.end(), decode::isDecoding); };
+    // A software driver builds the code for a kind of draw when it first runs one, milliseconds
+    // each: while the worker threads decode, it builds some of them, each run to its end.
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
-    drawAll();
+    while (decoding() && Clock::now() < until && warmUpNext()) finish();
+    while (decoding() && Clock::now() < until) decode::waitIdle(0.001);
+    // Then the first frame, once, where nothing shows: its images go up and the driver builds
+    // exactly the code it needs.
+    submit(first);
     gpu_->clear(0, 0, 0, 1);
     finish();
+    // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
+    // need only a part of it.
+    memory::releaseLargeCodeSoon();
+}
+
+size_t Backend::warmUpKindsLeft() const { return warmUp_ ? warmUp_->left() : 0; }
+
+size_t Backend::warmUpKindCount() { return WarmUp::kKinds; }
+
+bool Backend::warmUpNext() {
+    if (!warmUp_) return false;
+    if (warmUp_->left() == 0) {
+        warmUp_.reset();
+        // The driver's compiler has built all it is likely to need: its code can go until then.
+        memory::releaseLargeCodeSoon();
+        return false;
+    }
+    // Kinds by index: texture, blend, vertex alpha, clip, then the surface (the frame first).
+    size_t k = warmUp_->next++;
+    const Texture* textures[WarmUp::kTextures] = {nullptr, warmUp_->translucent.get(), warmUp_->sharp.get(),
+                                                   warmUp_->opaque.get(), warmUp_->target.get()};
+    const BlendFunc blends[WarmUp::kBlends] = {BlendFunc::NORMAL, BlendFunc::ADDITIVE, BlendFunc::REPLACE};
+    const Texture* texture = textures[k % WarmUp::kTextures];
+    k /= WarmUp::kTextures;
+    const BlendFunc blend = blends[k % WarmUp::kBlends];
+    k /= WarmUp::kBlends;
+    const uint8_t alpha = k % WarmUp::kAlphas == 0 ? 255 : 128;
+    k /= WarmUp::kAlphas;
+    const Rect clip(0, 0, 4, 4);
+    const Rect* clipTo = k % WarmUp::kClips == 0 ? nullptr : &clip;
+    k /= WarmUp::kClips;
+    const bool onTarget = k % WarmUp::kSurfaces == 1;
+
+    const Color4B c(255, 255, 255, alpha);
+    const DrawVertex tri[3] = {{0, 0, 0, 0, c}, {4, 0, 1, 0, c}, {0, 4, 0, 1, c}};
+    if (!onTarget) {
+        gpu_->drawTriangles(tri, 3, texture, blend, clipTo);
+    } else if (gpu_->beginTarget(warmUp_->target.get())) {
+        gpu_->drawTriangles(tri, 3, texture, blend, clipTo);
+        gpu_->endTarget();
+        gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
+    }
+    return true;
 }
 
 bool Backend::isSoftware() const { return gpu_ && gpu_->isSoftware(); }
@@ -425,8 +480,13 @@ namespace {
 // full-screen background over a covered scene, the fade at its darkest) hides everything before it.
 // Returns the command index and the vertex to start at within it; (0, its first) when none covers.
 // `covers(quad, texture, blend)` says whether a quad paints the whole window opaque.
+struct FirstVisible {
+    size_t command = 0;
+    uint32_t vertex = 0;
+    bool covered = false;  // a quad hides everything before it
+};
 template <typename Covers>
-std::pair<size_t, uint32_t> firstVisible(const DrawList& list, Covers covers) {
+FirstVisible firstVisible(const DrawList& list, Covers covers) {
     const auto& commands = list.commands();
     const auto& vertices = list.vertices();
     int depth = 0;  // render-target passes, seen from the end
@@ -438,10 +498,10 @@ std::pair<size_t, uint32_t> firstVisible(const DrawList& list, Covers covers) {
         if (cmd.first + cmd.count > vertices.size()) continue;
         for (uint32_t quad = cmd.count / 6; quad-- > 0;) {
             const uint32_t at = cmd.first + quad * 6;
-            if (covers(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at};
+            if (covers(vertices.data() + at, cmd.texture, cmd.blend)) return {i, at, true};
         }
     }
-    return {0, commands.empty() ? 0 : commands[0].first};
+    return {0, commands.empty() ? 0 : commands[0].first, false};
 }
 }  // namespace
 
@@ -449,7 +509,7 @@ void Backend::showsSoon(const DrawList& list) {
     if (!gpu_) return;
     // What shows first: from the topmost quad that hides what lies under it, in drawing order;
     // the images under it come after.
-    const auto [start, startVertex] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
+    const auto [start, startVertex, covered] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
         return gpu_->mayCoverSurface(q, t, b);
     });
     std::vector<uint64_t> ids;
@@ -467,12 +527,15 @@ void Backend::showsSoon(const DrawList& list) {
     gpu_->putFirst(ids);
 }
 
-void Backend::drawList(const DrawList& list) {
+void Backend::drawList(const DrawList& list, bool clearFirst) {
     const auto& vertices = list.vertices();
     const auto& commands = list.commands();
-    const auto [start, startVertex] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
+    const auto [start, startVertex, covered] = firstVisible(list, [this](const DrawVertex* q, const Texture* t, BlendFunc b) {
         return gpu_->coversSurface(q, t, b);
     });
+    // A quad that paints the whole surface opaque leaves nothing of the clear to see (a letterboxed
+    // window's bars lie outside it).
+    if (clearFirst && !(covered && gpu_->boxIsWholeSurface())) gpu_->clear(0, 0, 0, 1);
     int depth = 0;
     drawnTriangles_ = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -514,8 +577,10 @@ void Backend::submit(const DrawList& list) {
     // Images decoded ahead go up a few a frame, so a scene's first frame finds them there.
     gpu_->uploadAhead(kUploadSecondsPerFrame);
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
-    gpu_->clear(0, 0, 0, 1);
-    drawList(list);
+    // One kind of draw the driver has not run yet, under the clear: it builds that code in a frame
+    // of its own instead of in the one that first needs it.
+    warmUpNext();
+    drawList(list, true);
 }
 
 void Backend::finish() {
@@ -577,8 +642,7 @@ bool Backend::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!lastValid_) last_.clear();
     gpu_->sweep();
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
-    gpu_->clear(0, 0, 0, 1);
-    drawList(last_);
+    drawList(last_, true);
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     return gpu_->readPixels(rgba, width, height);
 }

@@ -65,6 +65,11 @@ public:
     // Open the window or offscreen surface, the renderer and the text rasteriser. False (logged)
     // when SDL's video cannot start at all.
     bool open(const BackendOptions& options);
+    // The part of open() that needs no driver, ahead of it: the image decoder and the text
+    // rasteriser. A scene built now starts decoding its images while the driver starts, and its
+    // labels are laid out as drawn. open() then keeps these options and adds the rest; false when
+    // another backend is open.
+    bool startImagesAndText(const BackendOptions& options);
     // Close everything open() made; safe to call twice.
     void close();
     bool isOpen() const { return window_ != nullptr; }
@@ -135,14 +140,23 @@ public:
     size_t drawnTriangles() const { return drawnTriangles_; }
     // Seconds drawing has waited for images to be decoded since the last call (frames report).
     double takeImageWaitSeconds();
-    // Before the first frame, while nothing shows yet: have the driver build its drawing code for
-    // every kind of draw the game makes, then wait (at most `maxSeconds`) for the images being
-    // decoded and upload all of them. The first frame then costs what any other frame does.
+    // Before the first frame, while nothing shows yet: wait (at most `maxSeconds`) for the images
+    // being decoded, showing the driver kinds of draw meanwhile, upload all of them and draw the
+    // first frame once where nothing shows, so the driver builds the drawing code it needs. The
+    // first frame then costs what any other frame does. The kinds of draw left are shown to the
+    // driver one a frame after it, under the frame's clear, so that no later frame builds any.
     void prepareFirstFrame(double maxSeconds);
+    // Kinds of draw still to be shown to the driver, and how many there are in all (tests).
+    size_t warmUpKindsLeft() const;
+    static size_t warmUpKindCount();
 
 private:
-    void drawList(const DrawList& list);
-    void drawEveryKindOnce();
+    struct WarmUp;
+    // Draw a list onto the current surface, cleared first to black when `clearFirst` and anything of
+    // the clear would show.
+    void drawList(const DrawList& list, bool clearFirst = false);
+    // Draw the next kind of draw not yet shown to the driver; false when none is left.
+    bool warmUpNext();
     void syncFrameSize();
     Size fitSize() const;
     PixelBox screenBox() const;
@@ -155,6 +169,7 @@ private:
     BackendOptions options_;
     std::unique_ptr<backend::Gpu> gpu_;
     std::unique_ptr<backend::TtfRasteriser> text_;
+    std::unique_ptr<WarmUp> warmUp_;
     DrawList last_;
     bool lastValid_ = false;
     bool mouseDown_ = false;

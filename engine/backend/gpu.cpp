@@ -56,6 +56,22 @@ SDL_BlendFactor alphaFactor(BlendFactor f) {
 
 Uint8 toByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// Whether drawing these triangles changes no pixel: every vertex is fully transparent and the blend
+// scales the source by its alpha while keeping the destination (source-over, additive). A hidden
+// popup's dimmer, faded out, is such a draw over the whole screen, and a software rasteriser would
+// still shade every one of its pixels.
+bool transparentKeepsDestination(BlendFunc blend) {
+    return blend.src == BlendFactor::SrcAlpha &&
+           (blend.dst == BlendFactor::OneMinusSrcAlpha || blend.dst == BlendFactor::One);
+}
+
+bool changesNothing(const DrawVertex* vertices, int count, BlendFunc blend) {
+    if (!transparentKeepsDestination(blend)) return false;
+    for (int i = 0; i < count; ++i)
+        if (vertices[i].color.a != 0) return false;
+    return true;
+}
+
 
 }  // namespace
 
@@ -124,6 +140,7 @@ void Gpu::clear(float r, float g, float b, float a) {
     float k = onTarget_ ? a : 1.0f;
     SDL_SetRenderDrawColor(renderer_, toByte(r * k), toByte(g * k), toByte(b * k), toByte(a));
     SDL_RenderClear(renderer_);
+    fill_.add(double(surfaceW_) * double(surfaceH_), false, onTarget_, "clear");
 }
 
 SDL_BlendMode Gpu::blendModeFor(BlendFunc blend, bool premultipliedSource) {
@@ -147,13 +164,22 @@ SDL_BlendMode Gpu::blendModeFor(BlendFunc blend, bool premultipliedSource) {
                                       alphaFactor(src), toSdlFactor(blend.dst), SDL_BLENDOPERATION_ADD);
 }
 
-void Gpu::applyClip(const Rect* clip) {
-    const bool wholeSurface = box_.x == 0 && box_.y == 0 && box_.w == surfaceW_ && box_.h == surfaceH_;
-    if (!clip) {
-        // A letterboxed screen keeps its bars clear of whatever lies beyond the design space.
-        SDL_RenderSetClipRect(renderer_, wholeSurface ? nullptr : &box_);
-        return;
+SDL_Rect Gpu::applyClip(const Rect* clip, const SDL_Rect* within) {
+    SDL_Rect r = clipRect(clip);
+    if (within) {
+        SDL_Rect both;
+        if (SDL_IntersectRect(&r, within, &both) == SDL_TRUE) r = both;
+        else r = {-2, -2, 1, 1};  // as below: nothing
     }
+    const bool wholeSurface = r.x <= 0 && r.y <= 0 && r.x + r.w >= surfaceW_ && r.y + r.h >= surfaceH_;
+    SDL_RenderSetClipRect(renderer_, wholeSurface ? nullptr : &r);
+    return r;
+}
+
+SDL_Rect Gpu::clipRect(const Rect* clip) const {
+    const bool wholeSurface = boxIsWholeSurface();
+    // A letterboxed screen keeps its bars clear of whatever lies beyond the design space.
+    if (!clip) return box_;
     float x0 = box_.x + clip->getMinX() * scaleX_, x1 = box_.x + clip->getMaxX() * scaleX_;
     float top = box_.y + (unitsH_ - clip->getMaxY()) * scaleY_, bottom = box_.y + (unitsH_ - clip->getMinY()) * scaleY_;
     // Far-off clip rectangles stay well inside int before rounding.
@@ -173,57 +199,77 @@ void Gpu::applyClip(const Rect* clip) {
         // clips everything.
         r = {-2, -2, 1, 1};
     }
-    SDL_RenderSetClipRect(renderer_, &r);
+    return r;
+}
+
+void Gpu::nameDraw(const Texture* texture) {
+    if (!fill_.isOn()) return;
+    if (!texture) drawName_ = "solid";
+    else if (texture->kind() == TextureKind::File) drawName_ = texture->path();
+    else if (texture->kind() == TextureKind::Target) drawName_ = "target";
+    else drawName_ = "pixels " + std::to_string(texture->width()) + "x" + std::to_string(texture->height());
 }
 
 void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* texture, BlendFunc blend,
                         const Rect* clip) {
     if (count < 3) return;
     if (texture && texture == target_) return;  // a target cannot be sampled while drawn into
+    nameDraw(texture);
+    const bool invisible = changesNothing(vertices, count, blend);
     if (!texture) {
-        drawWith(vertices, count, nullptr, false, false, blend, clip);
+        if (!invisible) drawWith(vertices, count, nullptr, false, false, blend, clip);
         return;
     }
+    // Made even when nothing shows yet, so an image goes up when it always did.
     Upload* up = uploadFor(*texture);
-    if (!up || up->failed) return;  // undecodable image: draw nothing (already reported)
+    if (!up || up->failed || invisible) return;  // undecodable image: draw nothing (already reported)
     const bool opaque = up->opaque && blend == BlendFunc::NORMAL;
-    if (!up->strips.empty()) drawStrips(vertices, count, *up, opaque, blend, clip);
+    if (!up->strips.empty()) drawStrips(vertices, count, *up, blend, clip);
     else if (up->texture) drawWith(vertices, count, up->texture, up->premultiplied, opaque, blend, clip);
 }
 
 namespace {
 
-// The point where the edge a-b crosses the row v = at. Worked out from the edge's lower end, so
-// the two strips on either side of a boundary, and two triangles sharing an edge, get the very
-// same point and leave neither a gap nor a seam drawn twice.
-DrawVertex crossing(DrawVertex a, DrawVertex b, float at) {
-    if (b.v < a.v) std::swap(a, b);
-    const float t = (at - a.v) / (b.v - a.v);
+// The point where the edge a-b crosses the line where the texture coordinate `axis` (u or v) is
+// `at`. Worked out from the edge's lower end, so the two strips on either side of a boundary, and
+// two triangles sharing an edge, get the very same point and leave neither a gap nor a seam drawn
+// twice.
+DrawVertex crossing(DrawVertex a, DrawVertex b, float DrawVertex::*axis, float at) {
+    if (b.*axis < a.*axis) std::swap(a, b);
+    const float t = (at - a.*axis) / (b.*axis - a.*axis);
     auto mix = [t](float p, float q) { return p + (q - p) * t; };
     auto mixByte = [t](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + (float(q) - float(p)) * t)); };
     DrawVertex out;
     out.x = mix(a.x, b.x);
     out.y = mix(a.y, b.y);
     out.u = mix(a.u, b.u);
-    out.v = at;
+    out.v = mix(a.v, b.v);
+    out.*axis = at;
     out.color = {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
                  mixByte(a.color.a, b.color.a)};
     return out;
 }
 
+// The part of polygon `in` (n corners) with lo <= axis <= hi, into `out`; returns its corners. A
+// convex polygon gains at most one corner per boundary.
+int clipPolygon(const DrawVertex* in, int n, float DrawVertex::*axis, float lo, float hi, DrawVertex* out) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const DrawVertex& p = in[i];
+        const DrawVertex& q = in[(i + 1) % n];
+        if (p.*axis >= lo && p.*axis <= hi) out[m++] = p;
+        // The boundaries this edge crosses, in order from p to q.
+        const float first = p.*axis < q.*axis ? lo : hi, second = p.*axis < q.*axis ? hi : lo;
+        for (const float at : {first, second})
+            if ((p.*axis - at) * (q.*axis - at) < 0) out[m++] = crossing(p, q, axis, at);
+    }
+    return m;
+}
+
 // Append the part of triangle `tri` with lo <= v <= hi, as a fan of triangles.
 void clipToRows(const DrawVertex* tri, float lo, float hi, std::vector<DrawVertex>& out) {
     DrawVertex poly[5];
-    int n = 0;
-    for (int i = 0; i < 3; ++i) {
-        const DrawVertex& p = tri[i];
-        const DrawVertex& q = tri[(i + 1) % 3];
-        if (p.v >= lo && p.v <= hi) poly[n++] = p;
-        // The boundaries this edge crosses, in order from p to q.
-        const float first = p.v < q.v ? lo : hi, second = p.v < q.v ? hi : lo;
-        for (const float at : {first, second})
-            if ((p.v - at) * (q.v - at) < 0 && n < 5) poly[n++] = crossing(p, q, at);
-    }
+    const int n = clipPolygon(tri, 3, &DrawVertex::v, lo, hi, poly);
     for (int k = 1; k + 1 < n; ++k) {
         out.push_back(poly[0]);
         out.push_back(poly[k]);
@@ -231,14 +277,31 @@ void clipToRows(const DrawVertex* tri, float lo, float hi, std::vector<DrawVerte
     }
 }
 
+// Grow `box` (units) to hold the part of triangle `tri` within the texture rectangle
+// [left, right] x [lo, hi].
+void addCovered(const DrawVertex* tri, float left, float right, float lo, float hi, UnitBox& box) {
+    DrawVertex rows[5], both[7];
+    const int n = clipPolygon(tri, 3, &DrawVertex::v, lo, hi, rows);
+    const int m = clipPolygon(rows, n, &DrawVertex::u, left, right, both);
+    for (int k = 0; k < m; ++k) {
+        box.minX = std::min(box.minX, both[k].x);
+        box.maxX = std::max(box.maxX, both[k].x);
+        box.minY = std::min(box.minY, both[k].y);
+        box.maxY = std::max(box.maxY, both[k].y);
+    }
+}
+
 }  // namespace
 
-void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, bool opaque, BlendFunc blend,
-                     const Rect* clip) {
-    const float rows = float(up.height);
+void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip) {
+    const float rows = float(up.height), columns = float(up.width);
+    // Under these blends a fully transparent texel leaves its pixel as it was, so whatever samples
+    // only such texels need not be drawn.
+    const bool trim = transparentKeepsDestination(blend);
     for (size_t i = 0; i < up.strips.size(); ++i) {
         const Strip& strip = up.strips[i];
         if (!strip.texture) continue;
+        if (trim && !strip.covers()) continue;
         // The first and last strips also take whatever lies beyond the image's edge (clamped).
         const float lo = i == 0 ? -HUGE_VALF : float(strip.first) / rows;
         const float hi = i + 1 == up.strips.size() ? HUGE_VALF : float(strip.first + strip.rows) / rows;
@@ -251,13 +314,45 @@ void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, bo
             else clipToRows(tri, lo, hi, stripScratch_);
         }
         if (stripScratch_.empty()) continue;
+        // Where the strip's coverage can show, as a scissor: the triangles themselves stay as they
+        // are, so every pixel drawn gets the very same colour. A texel of margin on each side, as
+        // smooth sampling reads the texels within half a texel of a pixel's centre; the image's
+        // edge (and the clamped texels beyond it) stays in when the coverage reaches near it.
+        std::optional<SDL_Rect> within;
+        if (trim && !strip.coversAll(up.width)) {
+            const float left = strip.coverLeft > 1 ? float(strip.coverLeft - 1) / columns : -HUGE_VALF;
+            const float right = strip.coverRight + 2 < up.width ? float(strip.coverRight + 2) / columns : HUGE_VALF;
+            const float top = strip.coverTop > 1 ? float(strip.coverTop - 1) / rows : -HUGE_VALF;
+            const float bottom = strip.coverBottom + 2 < up.height ? float(strip.coverBottom + 2) / rows : HUGE_VALF;
+            UnitBox box;
+            for (size_t t = 0; t + 2 < stripScratch_.size(); t += 3)
+                addCovered(stripScratch_.data() + t, left, right, top, bottom, box);
+            if (box.isEmpty()) continue;
+            within = pixelsAround(box);
+        }
         for (DrawVertex& v : stripScratch_) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
-        drawWith(stripScratch_.data(), int(stripScratch_.size()), strip.texture, false, opaque, blend, clip);
+        const bool opaque = strip.opaque && blend == BlendFunc::NORMAL;
+        drawWith(stripScratch_.data(), int(stripScratch_.size()), strip.texture, false, opaque, blend, clip,
+                 within ? &*within : nullptr);
     }
 }
 
+SDL_Rect Gpu::pixelsAround(const UnitBox& units) const {
+    // Whole pixels holding every pixel centre inside, and one more all round against rounding.
+    const float x0 = box_.x + units.minX * scaleX_, x1 = box_.x + units.maxX * scaleX_;
+    const float y0 = box_.y + (unitsH_ - units.maxY) * scaleY_, y1 = box_.y + (unitsH_ - units.minY) * scaleY_;
+    auto down = [](float v) { return int(std::floor(std::clamp(v, -1.0e8f, 1.0e8f))) - 1; };
+    auto up = [](float v) { return int(std::ceil(std::clamp(v, -1.0e8f, 1.0e8f))) + 1; };
+    SDL_Rect r;
+    r.x = down(x0);
+    r.y = down(y0);
+    r.w = up(x1) - r.x;
+    r.h = up(y1) - r.y;
+    return r;
+}
+
 void Gpu::drawWith(const DrawVertex* vertices, int count, SDL_Texture* sdlTexture, bool premultiplied, bool opaque,
-                   BlendFunc blend, const Rect* clip) {
+                   BlendFunc blend, const Rect* clip, const SDL_Rect* within) {
     scratch_.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         const DrawVertex& v = vertices[i];
@@ -283,7 +378,18 @@ void Gpu::drawWith(const DrawVertex* vertices, int count, SDL_Texture* sdlTextur
     } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    applyClip(clip);
+    const SDL_Rect reach = applyClip(clip, within);
+    if (fill_.isOn()) {
+        SDL_Rect onSurface{0, 0, surfaceW_, surfaceH_};
+        if (SDL_IntersectRect(&reach, &onSurface, &onSurface) != SDL_TRUE) onSurface = {0, 0, 0, 0};
+        const PixelRect within{onSurface.x, onSurface.y, onSurface.w, onSurface.h};
+        auto at = [&](int i) { return PixelPoint{scratch_[size_t(i)].position.x, scratch_[size_t(i)].position.y}; };
+        double pixels = 0;
+        int alpha = 0;
+        for (int i = 0; i + 2 < count; i += 3) pixels += coveredPixels(at(i), at(i + 1), at(i + 2), within);
+        for (int i = 0; i < count; ++i) alpha = std::max<int>(alpha, scratch_[size_t(i)].color.a);
+        fill_.add(pixels, mode != SDL_BLENDMODE_NONE, onTarget_, drawName_.c_str(), alpha);
+    }
     SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), count, nullptr, 0);
 }
 
@@ -354,7 +460,10 @@ bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     return true;
 }
 
-void Gpu::present() { SDL_RenderPresent(renderer_); }
+void Gpu::present() {
+    SDL_RenderPresent(renderer_);
+    fill_.nextFrame();
+}
 
 void Gpu::sweep() {
     for (uint64_t id : freed_) {
@@ -457,6 +566,34 @@ std::optional<DecodedImage> Gpu::decodeFile(const Texture& texture) {
     return image;
 }
 
+Gpu::Strip Gpu::planStrip(const DecodedImage& image, int first, int rows, int texFirst, int texRows) {
+    Strip strip;
+    strip.first = first;
+    strip.rows = rows;
+    strip.texFirst = texFirst;
+    strip.texRows = texRows;
+    if (image.rows.size() != size_t(image.height)) {
+        strip.coverLeft = 0;
+        strip.coverRight = image.width - 1;
+        strip.coverTop = texFirst;
+        strip.coverBottom = texFirst + texRows - 1;
+        return strip;
+    }
+    strip.coverLeft = image.width;
+    strip.coverTop = texFirst + texRows;
+    strip.opaque = true;
+    for (int y = texFirst; y < texFirst + texRows; ++y) {
+        const RowCoverage& row = image.rows[size_t(y)];
+        strip.opaque = strip.opaque && row.opaque;
+        if (row.first < 0) continue;  // nothing covered
+        strip.coverLeft = std::min(strip.coverLeft, row.first);
+        strip.coverRight = std::max(strip.coverRight, row.last);
+        strip.coverTop = std::min(strip.coverTop, y);
+        strip.coverBottom = y;
+    }
+    return strip;
+}
+
 Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const {
     // Small enough for one texture to be made and filled within about a frame's share, big enough
     // that a full-screen image draws in a few strips.
@@ -471,13 +608,13 @@ Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, boo
     const size_t rowBytes = size_t(image.width) * 4;
     const int perStrip = int(std::max<size_t>(1, kStripBytes / std::max<size_t>(1, rowBytes)));
     if (perStrip >= image.height) {
-        up.strips.push_back({nullptr, 0, image.height, 0, image.height});
+        up.strips.push_back(planStrip(image, 0, image.height, 0, image.height));
         return up;
     }
     for (int first = 0; first < image.height; first += perStrip) {
         const int rows = std::min(perStrip, image.height - first);
         const int texFirst = std::max(0, first - 1), texEnd = std::min(image.height, first + rows + 1);
-        up.strips.push_back({nullptr, first, rows, texFirst, texEnd - texFirst});
+        up.strips.push_back(planStrip(image, first, rows, texFirst, texEnd - texFirst));
     }
     return up;
 }

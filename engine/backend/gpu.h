@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -14,11 +15,18 @@
 #include <vector>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/fill_count.h"
 #include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/texture.h"
 
 namespace snug::backend {
+
+// A rectangle of units grown point by point (empty until the first).
+struct UnitBox {
+    float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
+    bool isEmpty() const { return minX > maxX; }
+};
 
 class Gpu {
 public:
@@ -70,6 +78,10 @@ public:
     // Number of live uploads (for tests).
     size_t uploadCount() const { return uploads_.size(); }
     bool isSoftware() const { return software_; }
+    // Whether the design space covers every pixel of the current surface (no letterbox bars).
+    bool boxIsWholeSurface() const {
+        return box_.x == 0 && box_.y == 0 && box_.w == surfaceW_ && box_.h == surfaceH_;
+    }
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:
@@ -78,10 +90,24 @@ private:
     // strip at a time over several frames and no frame pays for all of it. Each strip holds one
     // row more above and below the rows it draws, so smooth sampling across its edges reads the
     // same pixels as one texture would.
+    //
+    //
+    // What a strip covers lets drawing leave out pixels that would not change: a strip with no
+    // coverage is not drawn, one covering part of its width or rows is drawn within a scissor
+    // around that part, and a fully opaque one is drawn without blending. All of it is judged over
+    // the rows it holds, which are the rows its pixels sample.
     struct Strip {
         SDL_Texture* texture = nullptr;  // null until made
         int first = 0, rows = 0;         // the image rows it draws
         int texFirst = 0, texRows = 0;   // the image rows it holds
+        // The image columns and rows with any coverage among those it holds (none: right < left).
+        int coverLeft = 0, coverRight = -1, coverTop = 0, coverBottom = -1;
+        bool opaque = false;  // every pixel it holds has alpha 255
+
+        bool covers() const { return coverLeft <= coverRight; }
+        bool coversAll(int width) const {
+            return coverLeft == 0 && coverRight == width - 1 && coverTop == texFirst && coverBottom == texFirst + texRows - 1;
+        }
     };
     struct Upload {
         SDL_Texture* texture = nullptr;  // in-memory pixels and render targets: one texture
@@ -108,19 +134,31 @@ private:
     void finishPending(uint64_t id);
     // The upload of a decoded file image, its strips planned and not made.
     Upload planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const;
+    // A strip of `image` over rows [first, first + rows), holding [texFirst, texFirst + texRows),
+    // with the coverage of the rows it holds (all covered and blended when the image comes without
+    // its rows measured).
+    static Strip planStrip(const DecodedImage& image, int first, int rows, int texFirst, int texRows);
     void destroy(Upload& up);
     void setScaleMode(Upload& up, bool smooth);
     // Draw triangles with one texture (or none), already checked.
+    // `within` (pixels), when given, narrows the clip further.
     void drawWith(const DrawVertex* vertices, int count, SDL_Texture* texture, bool premultiplied, bool opaque,
-                  BlendFunc blend, const Rect* clip);
+                  BlendFunc blend, const Rect* clip, const SDL_Rect* within = nullptr);
     // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows.
-    void drawStrips(const DrawVertex* vertices, int count, const Upload& up, bool opaque, BlendFunc blend,
-                    const Rect* clip);
+    void drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip);
     Upload* uploadFor(const Texture& texture);
     std::optional<DecodedImage> decodeFile(const Texture& texture);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
     SDL_BlendMode blendModeFor(BlendFunc blend, bool premultipliedSource);
-    void applyClip(const Rect* clip);
+    // Set the scissor for a draw (`clip` in units, narrowed to `within` in pixels); returns the
+    // pixels drawing may reach.
+    SDL_Rect applyClip(const Rect* clip, const SDL_Rect* within = nullptr);
+    // The pixels a clip rectangle (units) keeps; the whole box without one.
+    SDL_Rect clipRect(const Rect* clip) const;
+    // Whole pixels around a rectangle of units, with a pixel to spare all round.
+    SDL_Rect pixelsAround(const UnitBox& units) const;
+    // What a draw shows, for the fill count.
+    void nameDraw(const Texture* texture);
 
     SDL_Renderer* renderer_;
     bool software_;
@@ -137,6 +175,8 @@ private:
     std::deque<PendingUpload> pending_;
     double imageWait_ = 0;
     double lastStripSeconds_ = 0;  // main-thread time the last strip uploaded ahead took
+    FillCount fill_;
+    std::string drawName_;  // what the draw being made shows, while the fill count is on
 };
 
 }  // namespace snug::backend

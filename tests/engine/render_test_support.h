@@ -74,9 +74,8 @@ protected:
     TempDir writable_;
 };
 
-// Pixel tests: the offscreen GL ES 2 backend draws the director's frame at 640x1136, so one design
-// unit is one pixel.
-class PixelTest : public DrawingTest {
+// The offscreen GL ES 2 backend attached to the director, before any scene runs.
+class BackendTest : public DrawingTest {
 protected:
     void SetUp() override {
         DrawingTest::SetUp();
@@ -84,12 +83,24 @@ protected:
         options.offscreen = true;
         ASSERT_TRUE(backend_.open(options));
         engine_.director()->setRenderer(&backend_);
-        scene_ = Scene::create();
-        engine_.runScene(scene_);
     }
     void TearDown() override {
         engine_.director()->setRenderer(nullptr);
         backend_.close();
+    }
+
+    Backend backend_;
+};
+
+// Pixel tests: the offscreen GL ES 2 backend draws the director's frame at 640x1136, so one design
+// unit is one pixel.
+class PixelTest : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (HasFatalFailure()) return;
+        scene_ = Scene::create();
+        engine_.runScene(scene_);
     }
 
     // Draw one frame and read it back.
@@ -110,7 +121,6 @@ protected:
         return path;
     }
 
-    Backend backend_;
     Scene* scene_ = nullptr;
     std::vector<uint8_t> frame_;
     int frameW_ = 0, frameH_ = 0;

@@ -17,6 +17,7 @@ constexpr int kMaxDabRecords = 800;
 constexpr size_t kMaxDabSprites = 4000;
 constexpr float kDabTextureRadius = 23.5f;
 constexpr int kCell = 8;
+constexpr int kGridRowsPerStep = 3;
 const Vec2 kPenParking{280, -470};
 
 const Vec2 kPageCentre{CP_Page_Centre.x, CP_Page_Centre.y};
@@ -77,6 +78,65 @@ void Add_Triangle(Draw_List& list, Vec2 a, Vec2 b, Vec2 c, const Color4F& colour
 }
 void Add_Circle(Draw_List& list, Vec2 p, float r, int segments, const Color4F& c) {
     list.push_back({snug::DrawPrimitiveKind::SolidCircle, {p}, r, segments, c});
+}
+
+namespace {
+
+// As many sides per half disc as the drawing node gives a capsule of this half-width.
+int Half_Disc_Steps(float r) { return std::max(6, std::clamp(static_cast<int>(std::ceil(r * 0.8f)), 12, 96) / 2); }
+
+// A convex fan around `centre` from angle `from` over `sweep` in `steps` equal steps.
+void Add_Arc(Draw_List& list, Vec2 centre, bool with_centre, float r, float from, float sweep, int steps, const Color4F& c) {
+    snug::DrawPrimitive p{snug::DrawPrimitiveKind::SolidPolygon, {}, 0, 0, c};
+    if (with_centre) p.points.push_back(centre);
+    for (int k = 0; k <= steps; ++k) {
+        const float a = from + sweep * static_cast<float>(k) / static_cast<float>(steps);
+        p.points.push_back(centre + Vec2(r * std::cos(a), r * std::sin(a)));
+    }
+    list.push_back(std::move(p));
+}
+
+}  // namespace
+
+void Add_Stroke(Draw_List& list, const Point_List& input, bool closed, float r, const Color4F& c) {
+    // Every point of a capsule lies within r of its edge's nearest point: an edge's inside (its
+    // quad) or a joint, seen from the joint within the wedge between the two edges' sides on the
+    // outer side of the turn (or behind an open end: its round cap). So quads, wedges and caps
+    // cover exactly the capsules, whatever the edges' lengths; repeated points make no edge.
+    Point_List points;
+    for (Vec2 p : input)
+        if (points.empty() || points.back().distance(p) > 1e-4f) points.push_back(p);
+    if (closed && points.size() > 1 && points.back().distance(points.front()) <= 1e-4f) points.pop_back();
+    const size_t n = points.size();
+    if (n == 0) return;
+    if (n == 1) {
+        Add_Segment(list, points[0], points[0], r, c);
+        return;
+    }
+    const size_t edges = closed && n > 2 ? n : n - 1;
+    const int steps = Half_Disc_Steps(r);
+    const float step_angle = kPi / static_cast<float>(steps);
+    std::vector<Vec2> dir(edges);
+    for (size_t i = 0; i < edges; ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % n];
+        dir[i] = (b - a) / a.distance(b);
+        const Vec2 side(-dir[i].y * r, dir[i].x * r);
+        list.push_back({snug::DrawPrimitiveKind::SolidPolygon, {a + side, b + side, b - side, a - side}, 0, 0, c});
+    }
+    const bool open = edges == n - 1;
+    const size_t joints = open ? edges - 1 : edges;
+    for (size_t i = 0; i < joints; ++i) {
+        const size_t j = (i + 1) % edges;
+        const float turn = std::atan2(dir[i].x * dir[j].y - dir[i].y * dir[j].x, dir[i].x * dir[j].x + dir[i].y * dir[j].y);
+        if (std::fabs(turn) < 1e-5f) continue;
+        const float from = std::atan2(dir[i].y, dir[i].x) + (turn > 0 ? -kPi / 2 : kPi / 2);
+        const int wedge_steps = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / step_angle - 1e-4f)));
+        Add_Arc(list, points[(i + 1) % n], true, r, from, turn, wedge_steps, c);
+    }
+    if (!open) return;
+    Add_Arc(list, points[0], false, r, std::atan2(dir[0].y, dir[0].x) + kPi / 2, kPi, steps, c);
+    const size_t last = edges - 1;
+    Add_Arc(list, points[n - 1], false, r, std::atan2(dir[last].y, dir[last].x) - kPi / 2, kPi, steps, c);
 }
 
 int Page_Score(const std::vector<ColRegion>& regions, const std::vector<int>& ref_colours) {
@@ -142,10 +202,12 @@ void Model::Step(float dt) {
     dt = std::min(dt, 0.05f);
     Clock += dt;
     UpdateCamera(dt);
-    if (Colour_Phase)
+    if (Colour_Phase) {
         UpdateColor(dt);
-    else
+    } else {
         RunStateMachine(dt);
+        if (!Colour_Phase) Prepare_Color_Grid();
+    }
     Loop_Sounds();
     const bool traced = Current_Path >= static_cast<int>(Paths.size());
     if ((traced || Colour_Phase) && Extras_Alpha < 1) {
@@ -178,14 +240,19 @@ void Model::UpdateCamera(float dt) {
     float zoom = 1;
     Vec2 centre;
     if (focus >= 0) {
-        const float w = std::max(Part_Max_X[focus] - Part_Min_X[focus], 1.0f);
-        const float h = std::max(Part_Max_Y[focus] - Part_Min_Y[focus], 1.0f);
-        zoom = std::clamp(std::min(660 / h, 580 / w), 1.0f, 2.0f);
+        zoom = Focus_Zoom(focus);
         centre = Vec2((Part_Min_X[focus] + Part_Max_X[focus]) / 2, (Part_Min_Y[focus] + Part_Max_Y[focus]) / 2);
     }
     const float k = Ease_Towards(2.8f, dt);
     Zoom += (zoom - Zoom) * k;
     Camera_Centre += (centre - Camera_Centre) * k;
+}
+
+float Model::Focus_Zoom(int part) const {
+    if (part < 0 || part >= static_cast<int>(Part_Min_X.size())) return 1;
+    const float w = std::max(Part_Max_X[part] - Part_Min_X[part], 1.0f);
+    const float h = std::max(Part_Max_Y[part] - Part_Min_Y[part], 1.0f);
+    return std::clamp(std::min(660 / h, 580 / w), 1.0f, 2.0f);
 }
 
 void Model::Loop_Sounds() {
@@ -446,7 +513,7 @@ void Model::BuildColorRegions() {
         ColRegion region;
         region.Polygon = Parts[k];
         const bool listed = k < Ref_Colours.size();
-        region.Not_Colourable = listed && Ref_Colours[k] < 0;
+        region.Not_Colourable = Part_Not_Colourable(static_cast<int>(k));
         Draw_Options(region, listed ? Ref_Colours[k] : -1);
         Regions.push_back(std::move(region));
     }
@@ -487,7 +554,9 @@ void Model::DrawSwatches() {
 
 // ---------------------------------------------------------------- painting
 
-void Model::BuildColorGrid() {
+bool Model::Part_Not_Colourable(int k) const { return k < static_cast<int>(Ref_Colours.size()) && Ref_Colours[k] < 0; }
+
+void Model::Shape_Color_Grid() {
     float ax = 1e9f, ay = 1e9f, bx = -1e9f, by = -1e9f;
     for (const auto& part : Parts)
         for (Vec2 p : part) ax = std::min(ax, p.x), bx = std::max(bx, p.x), ay = std::min(ay, p.y), by = std::max(by, p.y);
@@ -498,30 +567,49 @@ void Model::BuildColorGrid() {
     Grid_Rows = std::max(static_cast<int>(std::ceil((by - ay + 28) / kCell)), 1);
     const size_t cells = static_cast<size_t>(Grid_Cols) * Grid_Rows;
     Cell_Owner.assign(cells, -1);
-    Cell_Done.assign(cells, 0);
-    Region_Cells.assign(Regions.size(), 0);
-    std::vector<float> edge(cells, -1);
-    auto centre = [this](int i, int j) {
-        return Vec2(Grid_Origin[0] + (j + 0.5f) * kCell, Grid_Origin[1] + (i + 0.5f) * kCell);
-    };
+    Cell_Edge.assign(cells, -1);
+    Grid_Rows_Ready = 0;
+    Grid_Shaped = true;
+}
+
+void Model::Fill_Grid_Rows(int rows) {
     auto contains = [this](int k, Vec2 c) {
         // The box test only skips work: a point outside the part's box is never inside it.
         if (c.x < Part_Min_X[k] || c.x > Part_Max_X[k] || c.y < Part_Min_Y[k] || c.y > Part_Max_Y[k]) return false;
         return Inside(c, k);
     };
-    const int regions = static_cast<int>(Regions.size());
-    for (int i = 0; i < Grid_Rows; ++i)
+    const int parts = static_cast<int>(Parts.size());
+    for (int &i = Grid_Rows_Ready; i < std::min(rows, Grid_Rows); ++i)
         for (int j = 0; j < Grid_Cols; ++j) {
-            const Vec2 c = centre(i, j);
+            const Vec2 c(Grid_Origin[0] + (j + 0.5f) * kCell, Grid_Origin[1] + (i + 0.5f) * kCell);
             int owner = -1;
-            for (int k = regions - 1; k >= 0 && owner < 0; --k)
-                if (Regions[k].Not_Colourable && contains(k, c)) owner = k;
-            for (int k = regions - 1; k >= 0 && owner < 0; --k)
+            for (int k = parts - 1; k >= 0 && owner < 0; --k)
+                if (Part_Not_Colourable(k) && contains(k, c)) owner = k;
+            for (int k = parts - 1; k >= 0 && owner < 0; --k)
                 if (contains(k, c)) owner = k;
             const size_t cell = j + static_cast<size_t>(i) * Grid_Cols;
             Cell_Owner[cell] = owner;
-            if (owner >= 0) edge[cell] = Edge_Distance(c, owner);
+            if (owner >= 0) Cell_Edge[cell] = Edge_Distance(c, owner);
         }
+}
+
+void Model::Prepare_Color_Grid() {
+    if (!Grid_Shaped) Shape_Color_Grid();
+    Fill_Grid_Rows(Grid_Rows_Ready + kGridRowsPerStep);
+}
+
+void Model::BuildColorGrid() {
+    // Who owns each cell and how far it is from its part's edge depend on the outlines alone, so
+    // most of it is worked out a few rows a frame while the page is traced.
+    if (!Grid_Shaped) Shape_Color_Grid();
+    Fill_Grid_Rows(Grid_Rows);
+    const size_t cells = static_cast<size_t>(Grid_Cols) * Grid_Rows;
+    Cell_Done.assign(cells, 0);
+    Region_Cells.assign(std::max(Regions.size(), Parts.size()), 0);
+    auto centre = [this](int i, int j) {
+        return Vec2(Grid_Origin[0] + (j + 0.5f) * kCell, Grid_Origin[1] + (i + 0.5f) * kCell);
+    };
+    const std::vector<float>& edge = Cell_Edge;
     for (int i = 0; i < Grid_Rows; ++i)
         for (int j = 0; j < Grid_Cols; ++j) {
             const size_t cell = j + static_cast<size_t>(i) * Grid_Cols;
@@ -593,7 +681,7 @@ void Model::PaintAt(float x, float y) {
     const Vec2 p(x, y);
     if (!Inside(p, Current_Region)) return;
     const float reach = Edge_Distance(p, Current_Region) + 4;
-    const float radius = 0.45f * std::min(reach, 65.0f);
+    const float radius = 0.45f * std::min(reach, Dab_Max_Radius);
     MarkCoverageCircle(x, y, radius);
     if (nodes_.Dab_Texture && Dabs.size() < kMaxDabRecords && Dab_Sprites.size() < kMaxDabSprites) {
         Dab_Sprites.push_back({p, radius / kDabTextureRadius, Bytes(Current_Colour)});
@@ -607,7 +695,7 @@ void Model::UpdateDabs() {
     growing.reserve(Dabs.size());
     for (const Dab& dab : Dabs) {
         const float g = std::min((Clock - dab.Born) * 80, 50.0f);
-        const float radius = std::min(dab.Reach, 65.0f) * (0.45f + 0.55f * g / 50);
+        const float radius = std::min(dab.Reach, Dab_Max_Radius) * (0.45f + 0.55f * g / 50);
         MarkCoverageCircle(dab.At.x, dab.At.y, radius);
         if (dab.Sprite >= 0) {
             Dab_Sprites[dab.Sprite].Scale = radius / kDabTextureRadius;
@@ -708,6 +796,20 @@ void Model::BuildHatch(int k) {
 
 // ---------------------------------------------------------------- drawing
 
+void Model::Stroke_Edges(Draw_List& list, const OutlinePath& path, int from, int to, float r, const Color4F& c,
+                         Point_List& run) const {
+    run.clear();
+    for (int i = from; i < to; ++i) {
+        if (Marked(path, i % path.Count)) {
+            Add_Stroke(list, run, false, r, c);
+            run.clear();
+            continue;
+        }
+        if (run.empty()) run.push_back(path.Points[i % path.Count]);
+        run.push_back(path.Points[(i + 1) % path.Count]);
+    }
+}
+
 void Model::DrawShape() {
     Fill_List.clear();
     Outline_List.clear();
@@ -726,16 +828,19 @@ void Model::DrawShape() {
             for (const auto& line : Hatch) Add_Segment(Fill_List, line.first, line.second, 1.7f, Hatch_Grey);
         const auto& part = Parts[i];
         if (Colour_Phase || path.Progress >= path.Count) {
-            for (size_t j = 0; j < part.size(); ++j) Add_Segment(Outline_List, part[j], part[(j + 1) % part.size()], 4, Ink);
+            Add_Stroke(Outline_List, part, true, 4, Ink);
         } else if (path.Count > 1) {
+            // The traced edges up to the pen.
             const int n = static_cast<int>(std::floor(path.Progress));
-            for (int j = 0; j < n; ++j)
-                if (!Marked(path, j)) Add_Segment(Outline_List, path.Points[j], path.Points[(j + 1) % path.Count], 4, Ink);
+            Point_List run;
+            Stroke_Edges(Outline_List, path, 0, n, 4, Ink, run);
             const float f = path.Progress - n;
             if (f > 0.001f && n < path.Count && !Marked(path, n)) {
                 const Vec2 a = path.Points[n], b = path.Points[(n + 1) % path.Count];
-                Add_Segment(Outline_List, a, a + (b - a) * f, 4, Ink);
+                if (run.empty()) run.push_back(a);
+                run.push_back(a + (b - a) * f);
             }
+            Add_Stroke(Outline_List, run, false, 4, Ink);
         }
     }
     if (Colour_Phase) {
@@ -763,9 +868,9 @@ void Model::DrawGuide() {
     if (path.Count < 2) return;
     const int s = static_cast<int>(std::floor(std::max(path.Progress, 0.0f)));
     if (s >= path.Count) return;
-    for (int i = s; i < path.Count; ++i)
-        if (!Marked(path, i % path.Count))
-            Add_Segment(Guide_List, path.Points[i % path.Count], path.Points[(i + 1) % path.Count], 10, Color4F(1, 1, 1, 1));
+    Point_List run;
+    Stroke_Edges(Guide_List, path, s, path.Count, 10, Color4F(1, 1, 1, 1), run);
+    Add_Stroke(Guide_List, run, false, 10, Color4F(1, 1, 1, 1));
     for (int i = s; i < path.Count; i += 4)
         if (!Marked(path, i % path.Count)) Add_Dot(Guide_List, path.Points[i % path.Count], 2.5f, Guide_Grey);
 }

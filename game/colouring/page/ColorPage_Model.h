@@ -69,7 +69,11 @@ struct Swatch {
     Color4F Colour;
 };
 
-// A growing paint dab; Sprite indexes Dab_Sprites (-1 when none was added).
+// No dab grows wider than this, in page units.
+inline constexpr float Dab_Max_Radius = 65;
+
+// A growing paint dab; Sprite indexes Dab_Sprites (-1 when none was added). Every dab grows for
+// the same time, so the dabs still growing are always the newest.
 struct Dab {
     Vec2 At;
     float Born = 0;
@@ -136,6 +140,8 @@ public:
     void SetupSwatches();
     void DrawSwatches();
     void BuildColorGrid();
+    // A few more rows of the colour grid's owners and edge distances (while tracing).
+    void Prepare_Color_Grid();
     void UpdateColor(float dt);
     void PaintAt(float x, float y);
     void UpdateDabs();
@@ -155,6 +161,8 @@ public:
 
     // ---- the camera
     float Root_Scale() const { return 0.8f * Zoom; }
+    // The zoom the camera settles at while `part` is in focus (1 for no part).
+    float Focus_Zoom(int part) const;
     Vec2 Root_Position() const;
     Vec2 To_Page(Vec2 layer) const;
     Vec2 Pen_Layer_Position() const { return Root_Position() + Pen_Pos * Root_Scale(); }
@@ -196,6 +204,9 @@ public:
     int Grid_Origin[2] = {0, 0};
     int Grid_Cols = 1, Grid_Rows = 1;
     std::vector<int> Cell_Owner;
+    std::vector<float> Cell_Edge;  // distance from the owner's edge (-1: no owner)
+    int Grid_Rows_Ready = 0;       // rows of Cell_Owner and Cell_Edge worked out
+    bool Grid_Shaped = false;
     std::vector<uint8_t> Cell_Done;
     std::vector<int> Region_Cells;
     int Covered_Cells = 0;
@@ -233,6 +244,10 @@ private:
     bool Valid_Region(int k) const { return k >= 0 && k < static_cast<int>(Regions.size()); }
     bool Counts(int part) const { return part >= static_cast<int>(Ref_Colours.size()) || Ref_Colours[part] != -2; }
     bool Marked(const OutlinePath& path, int i) const;
+    // Strokes the path's unmarked edges from..to-1 (edge i runs from point i to the next), a stroke
+    // per run between marked ones; the last run is left in `run`, undrawn, for the caller.
+    void Stroke_Edges(Draw_List& list, const OutlinePath& path, int from, int to, float r, const Color4F& c,
+                      Point_List& run) const;
     bool Inside(Vec2 p, int k) const;
     float Edge_Distance(Vec2 p, int k) const;
     Vec2 Point_At(const OutlinePath& path, float progress) const;
@@ -240,6 +255,9 @@ private:
     void Approach(Vec2 target);
     void Path_Done(OutlinePath& path);
     int Next_Colourable(int after) const;
+    bool Part_Not_Colourable(int k) const;
+    void Shape_Color_Grid();
+    void Fill_Grid_Rows(int rows);
     // Hatch and swatches for the region in turn, or the page's end when none is left (false).
     bool Offer_Current_Region();
     void Draw_Options(ColRegion& region, int ref);
@@ -258,6 +276,11 @@ void Add_Segment(Draw_List& list, Vec2 a, Vec2 b, float r, const Color4F& c);
 void Add_Dot(Draw_List& list, Vec2 p, float r, const Color4F& c);
 void Add_Triangle(Draw_List& list, Vec2 a, Vec2 b, Vec2 c, const Color4F& colour);
 void Add_Circle(Draw_List& list, Vec2 p, float r, int segments, const Color4F& c);
+// A line of half-width r with round ends through `points` (closed: back to the first), covering
+// what one Add_Segment capsule per edge covers, in about a quarter of the triangles: a quad per
+// edge, the outer wedge at each joint and the round ends. Fewer than two points draw nothing but
+// a lone point's disc.
+void Add_Stroke(Draw_List& list, const Point_List& points, bool closed, float r, const Color4F& c);
 
 // The score of the regions: matches over colourable regions, 15..25 (arc4random) for none
 // matching, 100 without a colourable region.

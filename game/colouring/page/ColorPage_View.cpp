@@ -10,6 +10,7 @@
 #include "engine/files.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "engine/rendertexture.h"
 #include "engine/sprite.h"
 #include "engine/spritebatch.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
@@ -345,21 +346,89 @@ void ColorPage_View::Sync_Dabs() {
     colour_page::Model& m = *model_;
     if (dab_generation_ != m.Dab_Generation) {
         Dab_Batch->removeAllChildrenWithCleanup(true);
+        Drop_Dab_Canvas();
         dab_generation_ = m.Dab_Generation;
-        dab_shown_ = 0;
+        dab_shown_ = dab_baked_ = 0;
+    }
+    // A dab that stopped growing never changes again. Those are painted into the canvas once, so
+    // that only the growing ones stay sprites: a long stroke is a few quads a frame instead of
+    // thousands of blended discs over one another. The growing dabs are always the newest.
+    const size_t still = m.Dabs.empty() ? m.Dab_Sprites.size() : static_cast<size_t>(std::max(m.Dabs.front().Sprite, 0));
+    if (still > dab_baked_ && Bake_Dabs(dab_baked_, still)) {
+        const size_t shown = std::min(still, dab_shown_) - dab_baked_;
+        for (size_t i = 0; i < shown; ++i) Dab_Batch->removeChild(Dab_Batch->getChildren().front(), true);
+        dab_baked_ = still;
+        dab_shown_ = std::max(dab_shown_, still);
     }
     const auto& children = Dab_Batch->getChildren();
-    for (int index : m.Dab_Sprites_Changed)
-        if (static_cast<size_t>(index) < dab_shown_) children[index]->setScale(m.Dab_Sprites[index].Scale);
-    m.Dab_Sprites_Changed.clear();
-    for (; dab_shown_ < m.Dab_Sprites.size(); ++dab_shown_) {
-        const colour_page::Dab_Sprite& dab = m.Dab_Sprites[dab_shown_];
-        Sprite* sprite = Sprite::createWithTexture(Dab_Batch->getTexture());
-        sprite->setPosition(dab.At);
-        sprite->setColor(dab.Tint);
-        sprite->setScale(dab.Scale);
-        Dab_Batch->addChild(sprite);
+    for (int index : m.Dab_Sprites_Changed) {
+        const size_t i = static_cast<size_t>(index);
+        if (i >= dab_baked_ && i < dab_shown_) children[i - dab_baked_]->setScale(m.Dab_Sprites[i].Scale);
     }
+    m.Dab_Sprites_Changed.clear();
+    for (; dab_shown_ < m.Dab_Sprites.size(); ++dab_shown_) Dab_Batch->addChild(New_Dab_Sprite(m.Dab_Sprites[dab_shown_]));
+}
+
+Sprite* ColorPage_View::New_Dab_Sprite(const colour_page::Dab_Sprite& dab) const {
+    Sprite* sprite = Sprite::createWithTexture(Dab_Batch->getTexture());
+    sprite->setPosition(dab.At);
+    sprite->setColor(dab.Tint);
+    sprite->setScale(dab.Scale);
+    return sprite;
+}
+
+bool ColorPage_View::Bake_Dabs(size_t from, size_t to) {
+    // Without a renderer a target stays empty, so the dabs stay sprites.
+    if (!targetRenderer() || (!Dab_Canvas && !Open_Dab_Canvas())) return false;
+    const colour_page::Model& m = *model_;
+    // Drawn as if the canvas were their parent: page units to canvas pixels.
+    Node* stamp = Node::create();
+    stamp->setScale(dab_canvas_scale_[0], dab_canvas_scale_[1]);
+    stamp->setPosition(-dab_canvas_origin_.x * dab_canvas_scale_[0], -dab_canvas_origin_.y * dab_canvas_scale_[1]);
+    for (size_t i = from; i < to && i < m.Dab_Sprites.size(); ++i) {
+        Sprite* sprite = New_Dab_Sprite(m.Dab_Sprites[i]);
+        sprite->setBlendFunc(Dab_Batch->getBlendFunc());
+        stamp->addChild(sprite);
+    }
+    Dab_Canvas->drawNode(stamp);
+    return true;
+}
+
+// The canvas covers the region being painted (every dab lies inside it) with as many pixels as the
+// region has on screen once the camera has settled on it, so the painted dabs look as sharp as the
+// sprites they replace.
+bool ColorPage_View::Open_Dab_Canvas() {
+    const colour_page::Model& m = *model_;
+    const int k = m.Current_Region;
+    if (k < 0 || k >= static_cast<int>(m.Part_Min_X.size())) return false;
+    const float margin = colour_page::Dab_Max_Radius + 1;
+    const Vec2 low(m.Part_Min_X[k] - margin, m.Part_Min_Y[k] - margin);
+    const Vec2 size(m.Part_Max_X[k] + margin - low.x, m.Part_Max_Y[k] + margin - low.y);
+    const Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize(), design = director->getDesignSize();
+    if (design.width <= 0 || design.height <= 0) return false;
+    const float zoom = 0.8f * m.Focus_Zoom(k);
+    constexpr float kMaxPixels = 2048;
+    int pixels[2];
+    const float wanted[2] = {size.x * zoom * getScaleX() * frame.width / design.width,
+                             size.y * zoom * getScaleY() * frame.height / design.height};
+    for (int axis = 0; axis < 2; ++axis) pixels[axis] = static_cast<int>(std::ceil(std::clamp(wanted[axis], 1.0f, kMaxPixels)));
+    Dab_Canvas = RenderTexture::create(pixels[0], pixels[1]);
+    if (!Dab_Canvas) return false;
+    dab_canvas_origin_ = low;
+    dab_canvas_scale_[0] = pixels[0] / size.x;
+    dab_canvas_scale_[1] = pixels[1] / size.y;
+    Dab_Canvas->setScale(1 / dab_canvas_scale_[0], 1 / dab_canvas_scale_[1]);
+    Dab_Canvas->setPosition(low + size / 2);
+    Dab_Canvas->clear(0, 0, 0, 0);
+    Picture_Root->addChild(Dab_Canvas, 2);
+    return true;
+}
+
+void ColorPage_View::Drop_Dab_Canvas() {
+    if (!Dab_Canvas) return;
+    Dab_Canvas->removeFromParentAndCleanup(true);
+    Dab_Canvas = nullptr;
 }
 
 // ---------------------------------------------------------------- touches

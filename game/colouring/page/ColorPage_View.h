@@ -17,6 +17,7 @@ class Setting_Panel;
 namespace snug {
 class DrawNode;
 class Label;
+class RenderTexture;
 class Sprite;
 class SpriteBatchNode;
 class Touch;
@@ -45,6 +46,8 @@ public:
     snug::Sprite* penSprite(int n) const { return Pen_Sprite[n]; }
     snug::Sprite* detailSprite() const { return Detail_Sprite; }
     snug::SpriteBatchNode* dabBatch() const { return Dab_Batch; }
+    // Where the dabs that stopped growing are painted; null until the first one does.
+    snug::RenderTexture* dabCanvas() const { return Dab_Canvas; }
     snug::DrawNode* fillNode() const { return Fill_Node; }
     snug::DrawNode* upperFillNode() const { return Upper_Fill_Node; }
     snug::DrawNode* outlineNode() const { return Outline_Node; }
@@ -64,6 +67,11 @@ private:
     snug::Sprite* Add_Chrome_Sprite(const char* image, float x, float y, float s);
     void Apply_Model();
     void Sync_Dabs();
+    snug::Sprite* New_Dab_Sprite(const colour_page::Dab_Sprite& dab) const;
+    // Paints dab sprites [from, to) into the dab canvas; false (nothing painted) without one.
+    bool Bake_Dabs(size_t from, size_t to);
+    bool Open_Dab_Canvas();
+    void Drop_Dab_Canvas();
     bool onTouchBegan(snug::Touch* touch, snug::Event* event);
     void onTouchMoved(snug::Touch* touch, snug::Event* event);
     void onTouchEnded(snug::Touch* touch, snug::Event* event);
@@ -109,6 +117,10 @@ private:
     snug::Sprite* Pen_Sprite[7] = {};
     snug::Sprite* Pen_Ink[7] = {};
     snug::Sprite* Pen_Shadow[7] = {};
+    snug::RenderTexture* Dab_Canvas = nullptr;
+    float dab_canvas_scale_[2] = {1, 1};  // canvas pixels per page unit, x and y
+    snug::Vec2 dab_canvas_origin_;             // the page point at the canvas's bottom-left pixel
     int dab_generation_ = -1;
-    size_t dab_shown_ = 0;
+    size_t dab_shown_ = 0;   // Dab_Sprites before this index are shown, as sprites or in the canvas
+    size_t dab_baked_ = 0;   // Dab_Sprites before this index are in the canvas; the batch holds the rest
 };

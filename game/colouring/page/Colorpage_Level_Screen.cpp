@@ -91,6 +91,8 @@ bool Colorpage_Level_Screen::init() {
         createLevelButton(CP_LevelAtPos(i), at, i <= Unlocked_Pos);
     }
     Page_Grid->jumpToBottom();
+    Show_Rows_In_View();
+    scheduleUpdate();
 
     if (fileExists(kParticle)) {
         Click_Particle = ParticleSystem::create(kParticle);
@@ -102,6 +104,21 @@ bool Colorpage_Level_Screen::init() {
     setScale(Max_ScaleX, Max_ScaleY);
     scheduleOnce([this](float) { Enter_Effect(); }, 0.1f, "grid_enter");
     return true;
+}
+
+void Colorpage_Level_Screen::update(float) { Show_Rows_In_View(); }
+
+// Only the cells in the view and within a row of it are drawn: the view clips the rest anyway
+// (taps there hit nothing), and all 49 cells' pictures and bars are hundreds of draws a frame and
+// every picture uploaded at the first one. The row of margin keeps a scroll from showing a cell
+// a frame late.
+void Colorpage_Level_Screen::Show_Rows_In_View() {
+    const float offset = Page_Grid->getInnerContainerPosition().y;
+    for (Button* c : Cells) {
+        if (!c) continue;
+        const float y = c->getPositionY() + offset;
+        c->setVisible(y > -kRowStep && y < kViewHeight + kRowStep);
+    }
 }
 
 Button* Colorpage_Level_Screen::cell(int position) const {

@@ -20,6 +20,7 @@ public:
     static snug::Scene* createScene();
     static Colorpage_Level_Screen* create();
     bool init() override;
+    void update(float dt) override;
 
     // The opening scroll, run once 0.1 s after set-up.
     void Enter_Effect();
@@ -44,6 +45,7 @@ private:
     void Level_Thumb_Click(snug::Ref* sender, int event);
     void Back_Click(snug::Ref* sender, int event);
     bool Taps_Blocked() const;
+    void Show_Rows_In_View();
 
     int Unlocked_Pos = 1;
     int Completed_Pos = 0;

@@ -2,6 +2,7 @@
 // the outline is traced, a swatch tapped, the region painted in rows, the finger lifted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/files.h"
@@ -120,6 +121,35 @@ TEST_F(ColourPageBot, EveryColourableRegionHasCellsToPaint) {
             if (m.Region_Cells[k] < 20) ++tiny;
         }
         EXPECT_LE(tiny, 2) << "page " << page;
+    }
+}
+
+// The colour grid worked out a few rows a frame while the page is traced is the grid worked out
+// at once, and it is ready by the time the colours start.
+TEST_F(ColourPageBot, TheGridBuiltWhileTracingIsTheGridBuiltAtOnce) {
+    for (int page : {44, 1, 17, 49}) {
+        Finish_Record record;
+        Model traced(Page_Geometry(page), 0, colour_page::Scene_Nodes{}, 2, &record);
+        traced.Touching = true;
+        for (int i = 0; i < 60 * 600 && !traced.Colour_Phase; ++i) {
+            traced.Step(kFrame);
+            if (i == 0) {
+                EXPECT_GT(traced.Grid_Rows_Ready, 0) << "page " << page;
+                EXPECT_LT(traced.Grid_Rows_Ready, traced.Grid_Rows) << "page " << page << ": a few rows a frame";
+            }
+        }
+        ASSERT_TRUE(traced.Colour_Phase) << "page " << page;
+        Model fresh(Page_Geometry(page), 0, colour_page::Scene_Nodes{}, 2, &record);
+        fresh.BuildColorRegions();
+        fresh.BuildColorGrid();
+        EXPECT_EQ(traced.Grid_Rows_Ready, traced.Grid_Rows) << "page " << page;
+        EXPECT_EQ(traced.Cell_Owner, fresh.Cell_Owner) << "page " << page;
+        EXPECT_EQ(traced.Cell_Edge, fresh.Cell_Edge) << "page " << page;
+        EXPECT_EQ(traced.Region_Cells, fresh.Region_Cells) << "page " << page;
+        // Coverage starts from the same cells: the colour phase cleared none it should keep.
+        EXPECT_EQ(std::count(traced.Cell_Done.begin(), traced.Cell_Done.end(), 1),
+                  std::count(fresh.Cell_Done.begin(), fresh.Cell_Done.end(), 1))
+            << "page " << page;
     }
 }
 

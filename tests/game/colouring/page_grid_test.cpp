@@ -177,6 +177,31 @@ TEST_F(PageGrid, AnUnlockedTapOpensOnlyTheFirstPageAndLeavesOneSceneOnTheStack) 
     EXPECT_EQ(engine_->director()->getStackDepth(), 1u);
 }
 
+TEST_F(PageGrid, OnlyTheCellsInOrNearTheViewAreDrawnAsTheGridScrolls) {
+    Colorpage_Level_Screen* grid = Open({{"colorpage_UNLOCKED_POS", 49}});
+    // Cell centres in view space: shown within one row of the 1000-unit view, hidden beyond.
+    auto check = [&](const char* when) {
+        const float offset = grid->pageGrid()->getInnerContainerPosition().y;
+        int shown = 0;
+        for (int pos = 1; pos <= 49; ++pos) {
+            const float y = grid->cell(pos)->getPositionY() + offset;
+            const bool near = y > -Colorpage_Level_Screen::kRowStep && y < 1000 + Colorpage_Level_Screen::kRowStep;
+            EXPECT_EQ(grid->cell(pos)->isVisible(), near) << when << ", position " << pos;
+            shown += near;
+        }
+        EXPECT_GE(shown, 12) << when;
+        EXPECT_LE(shown, 21) << when;
+    };
+    check("at the bottom");
+    EXPECT_FALSE(grid->cell(1)->isVisible());
+    grid->pageGrid()->jumpToTop();
+    engine().step(1);
+    check("at the top");
+    // A cell brought into view takes taps again.
+    engine().tap(grid->cell(1));
+    EXPECT_EQ(Effects_Of("Tool_Enable_SFX.mp3"), 1);
+}
+
 TEST_F(PageGrid, ADragOpensNothing) {
     Colorpage_Level_Screen* grid = Open({{"colorpage_UNLOCKED_POS", 49}});
     engine().advance(1.2);
