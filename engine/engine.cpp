@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "engine/particle.h"
 #include "engine/random.h"
+#include "engine/skeleton/skeleton_data.h"
 #include "engine/ref.h"
 #include "engine/store.h"
 #include "engine/texture.h"
@@ -45,6 +46,7 @@ void resetEngine() {
     resetTextures();
     resetFonts();
     resetParticles();
+    resetSkeletons();
     Trace::instance().reset();
     Director::getInstance();  // a fresh director, wired to the modules
 }

@@ -577,8 +577,9 @@ void Backend::submit(const DrawList& list) {
     // Images decoded ahead go up a few a frame, so a scene's first frame finds them there.
     gpu_->uploadAhead(kUploadSecondsPerFrame);
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
-    // One kind of draw the driver has not run yet, under the clear: it builds that code in a frame
-    // of its own instead of in the one that first needs it.
+    // One kind of draw the driver has not run yet, a few pixels that the clear (or the opaque layer
+    // that stands for it) paints over: it builds that code in a frame of its own instead of in the
+    // one that first needs it.
     warmUpNext();
     drawList(list, true);
 }

@@ -144,7 +144,7 @@ public:
     // being decoded, showing the driver kinds of draw meanwhile, upload all of them and draw the
     // first frame once where nothing shows, so the driver builds the drawing code it needs. The
     // first frame then costs what any other frame does. The kinds of draw left are shown to the
-    // driver one a frame after it, under the frame's clear, so that no later frame builds any.
+    // driver one a frame after it, painted over by the frame, so that no later frame builds any.
     void prepareFirstFrame(double maxSeconds);
     // Kinds of draw still to be shown to the driver, and how many there are in all (tests).
     size_t warmUpKindsLeft() const;

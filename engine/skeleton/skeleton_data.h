@@ -178,8 +178,13 @@ private:
 };
 
 // Load an atlas and then its skeleton JSON at `scale`: the usual pair "<stem>.atlas" and
-// "<stem>.json". Null when either fails (logged).
+// "<stem>.json". Null when either fails (logged). The data of a pair are read once and shared by
+// every later load of the same files at the same scale (a scene built again parses nothing); a
+// failed pair is read again each time, and reports each time.
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonName, const std::string& atlasName,
                                                  double scale = 1.0);
+
+// Forget every skeleton read by loadSkeleton (part of the engine-wide reset).
+void resetSkeletons();
 
 }  // namespace snug

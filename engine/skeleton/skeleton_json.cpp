@@ -3,9 +3,12 @@
 // The first fault stops the read with one log line and null, never a partly filled skeleton.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/skeleton_files.h"
@@ -338,12 +341,30 @@ std::shared_ptr<const SkeletonData> SkeletonReader::read(const std::string& name
     return parse(file->text, scale, name);
 }
 
+namespace {
+// Keyed by the resolved paths and the scale: assets never change while the game runs.
+using LoadedKey = std::tuple<std::string, std::string, double>;
+std::map<LoadedKey, std::shared_ptr<const SkeletonData>>& loadedSkeletons() {
+    static std::map<LoadedKey, std::shared_ptr<const SkeletonData>> loaded;
+    return loaded;
+}
+}  // namespace
+
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonName, const std::string& atlasName,
                                                  double scale) {
+    LoadedKey key{fullPathFor(jsonName), fullPathFor(atlasName), scale};
+    const bool resolved = !std::get<0>(key).empty() && !std::get<1>(key).empty();
+    if (resolved) {
+        if (auto it = loadedSkeletons().find(key); it != loadedSkeletons().end()) return it->second;
+    }
     auto atlas = SkeletonAtlas::load(atlasName);
     if (!atlas) return nullptr;
-    return SkeletonReader(atlas).read(jsonName, scale);
+    auto data = SkeletonReader(atlas).read(jsonName, scale);
+    if (data && resolved) loadedSkeletons().emplace(std::move(key), data);
+    return data;
 }
+
+void resetSkeletons() { loadedSkeletons().clear(); }
 
 // ---- SkeletonData -----------------------------------------------------------------------------
 

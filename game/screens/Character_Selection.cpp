@@ -103,7 +103,7 @@ bool Character_Selection::init() {
     return true;
 }
 
-const std::vector<std::string>& Character_Selection::imagesAhead() { return kShownImages; }
+std::vector<std::string> Character_Selection::imagesAhead() { return kShownImages; }
 
 void Character_Selection::buildPuppies() {
     background_ = Sprite::create(kShownImages[kBackground]);

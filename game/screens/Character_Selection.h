@@ -29,7 +29,7 @@ public:
     static Character_Selection* create();
     // The images the screen shows in every case. The loading screen has them decoded ahead and
     // held in the texture cache under kImagesOwner until the screen is built.
-    static const std::vector<std::string>& imagesAhead();
+    static std::vector<std::string> imagesAhead();
     static constexpr const char* kImagesOwner = "Character_Selection";
     bool init() override;
 

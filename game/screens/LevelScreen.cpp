@@ -114,7 +114,7 @@ bool LevelScreen::init() {
     return true;
 }
 
-const std::vector<std::string>& LevelScreen::imagesAhead() { return kShownImages; }
+std::vector<std::string> LevelScreen::imagesAhead() { return kShownImages; }
 
 void LevelScreen::buildLevelButtons() {
     for (int n = 1; n <= Total_Level; ++n) {

@@ -27,7 +27,7 @@ public:
     static LevelScreen* create();
     // The images the screen shows in every case. The loading screen has them decoded ahead and
     // held in the texture cache under kImagesOwner until the screen is built.
-    static const std::vector<std::string>& imagesAhead();
+    static std::vector<std::string> imagesAhead();
     static constexpr const char* kImagesOwner = "LevelScreen";
     bool init() override;
     void onEnterTransitionDidFinish() override;

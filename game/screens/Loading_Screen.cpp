@@ -35,7 +35,7 @@ const Color3B kLabelOutline{97, 133, 24};
 // tick pays for them all.
 struct NextScreen {
     const char* owner;
-    const std::vector<std::string>& (*images)();
+    std::vector<std::string> (*images)();
 };
 const NextScreen kNextScreens[] = {{MainScreen::kImagesOwner, &MainScreen::imagesAhead},
                                    {Character_Selection::kImagesOwner, &Character_Selection::imagesAhead},
@@ -111,8 +111,14 @@ void Loading_Screen::buildNodes() {
 }
 
 void Loading_Screen::Enter_Effect(float) {
-    Load_Puppy_Skeletons();
+    // One puppy a frame: reading all four at once would hold up a frame.
+    schedule(&Loading_Screen::Load_Next_Puppy, 0.0f);
     schedule(&Loading_Screen::progress_done, kTickSeconds);
+}
+
+void Loading_Screen::Load_Next_Puppy(float) {
+    Load_Puppy_Skeleton(++puppiesRead_);
+    if (puppiesRead_ >= Puppy_Skeleton_Count) unschedule(&Loading_Screen::Load_Next_Puppy);
 }
 
 bool Loading_Screen::Consent_Gate_Open() {

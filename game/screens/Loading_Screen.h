@@ -19,7 +19,7 @@ public:
     static Loading_Screen* create();
     bool init() override;
 
-    // Loads the puppy skeletons, then starts the 0.1 s tick.
+    // Starts reading the puppy skeletons, one a frame, and the 0.1 s tick.
     void Enter_Effect(float dt);
     // One tick: the consent gate, the caption animation, the count.
     void progress_done(float dt);
@@ -39,6 +39,7 @@ private:
     // False while the host reports no consent and the device is reported online.
     static bool Consent_Gate_Open();
     void startCaptionAnimation();
+    void Load_Next_Puppy(float);
 
     snug::Sprite* background_ = nullptr;
     snug::Sprite* title_ = nullptr;
@@ -48,4 +49,5 @@ private:
     snug::Label* percentLabel_ = nullptr;
     snug::HeldImages captionFrames_;  // the caption's later frames, read with the screen
     int count_ = 0;
+    int puppiesRead_ = 0;
 };

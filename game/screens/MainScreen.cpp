@@ -113,7 +113,17 @@ bool MainScreen::init() {
     return true;
 }
 
-const std::vector<std::string>& MainScreen::imagesAhead() { return kShownImages; }
+std::vector<std::string> MainScreen::imagesAhead() {
+    // Its popups too: the language popup and the deep-link offer open within a second of the
+    // screen's start, too soon for their images to decode and go up after it is built.
+    std::vector<std::string> images = kShownImages;
+    for (const char* name : {"Black_Screen.png", "BT_Language_POPUP.png", "BT_CLOSE.png", "BT_Language_Box.png",
+                             "BT_Language_Mark.png", "Setting_Backbg.png", "ST_Deeplink_Close.png"})
+        images.emplace_back(name);
+    for (const char* pattern : {"BT_Language_Title_%d.png", "ST_Deeplink_%d.png", "ST_Deeplink_Play_%d.png"})
+        images.push_back(formatText(pattern, Selected_Language));
+    return images;
+}
 
 void MainScreen::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();

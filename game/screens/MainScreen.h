@@ -24,9 +24,9 @@ class MainScreen : public snug::Layer {
 public:
     static snug::Scene* createScene();
     static MainScreen* create();
-    // The images the screen shows in every case. The loading screen has them decoded ahead and
+    // The images the screen shows in every case, and its popups'. The loading screen has them decoded ahead and
     // held in the texture cache under kImagesOwner until the screen is built.
-    static const std::vector<std::string>& imagesAhead();
+    static std::vector<std::string> imagesAhead();
     static constexpr const char* kImagesOwner = "MainScreen";
     bool init() override;
     void onEnterTransitionDidFinish() override;

@@ -6,11 +6,8 @@
 #include "game/shell/GameState.h"
 #include "game/shell/PuppySlots.h"
 
-namespace {
-
-constexpr int kPuppyCount = 4;
-
-void loadPuppy(int n) {
+void Load_Puppy_Skeleton(int n) {
+    if (n < 1 || n > Puppy_Skeleton_Count) return;
     const std::string& stem = JSON_NAME[n];
     atlas[n] = snug::SkeletonAtlas::load(stem + ".atlas");
     if (!atlas[n]) {
@@ -27,14 +24,12 @@ void loadPuppy(int n) {
     if (!skeletonData[n]) snug::log("puppy %d: no skeleton data \"%s.json\"", n, stem.c_str());
 }
 
-}  // namespace
-
 void Load_Puppy_Skeletons() {
-    for (int n = 1; n <= kPuppyCount; ++n) loadPuppy(n);
+    for (int n = 1; n <= Puppy_Skeleton_Count; ++n) Load_Puppy_Skeleton(n);
 }
 
 int Current_Puppy() {
-    if (SELECT_CHARACTER < 1 || SELECT_CHARACTER > kPuppyCount) SELECT_CHARACTER = 1;
+    if (SELECT_CHARACTER < 1 || SELECT_CHARACTER > Puppy_Skeleton_Count) SELECT_CHARACTER = 1;
     return SELECT_CHARACTER;
 }
 

@@ -14,6 +14,10 @@ class SkeletonNode;
 // keeps null entries (logged) and loading goes on with the next one.
 void Load_Puppy_Skeletons();
 
+// The same for one puppy n (1..4; others are ignored), so that the four can be read on four frames.
+inline constexpr int Puppy_Skeleton_Count = 4;
+void Load_Puppy_Skeleton(int n);
+
 // The puppy to show: SELECT_CHARACTER, set back to 1 first when it is outside 1..4.
 int Current_Puppy();
 

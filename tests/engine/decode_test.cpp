@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,7 @@ bool slowDecoder(const std::string& path, SizeLimit limit, DecodedImage& out) {
 }
 
 TEST_F(DecodeTest, AnImageStillDecodingWhenItsSceneStartsIsWaitedForAndDrawn) {
+    gSlowDecodes = 0;
     decode::setDecoder(&slowDecoder, true);
     writeSolid("slow.png", 64, 64, {0, 255, 0, 255});
     writeSolid("quick.png", 64, 64, {255, 255, 0, 255});
@@ -175,7 +177,12 @@ TEST_F(DecodeTest, WhatAFadingInSceneShowsIsHandedOverBeforeWhatItOnlyHolds) {
     decode::putFirst({id(2), id(0)});
     std::vector<uint64_t> order;
     while (std::optional<decode::ReadyImage> ready = decode::takeNextReady()) order.push_back(ready->id);
-    EXPECT_EQ(order, (std::vector<uint64_t>{id(2), id(0), id(1), id(3)}));
+    // The wished-for two first, in the wished order; the others in the order two workers happened
+    // to finish them.
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], id(2));
+    EXPECT_EQ(order[1], id(0));
+    EXPECT_EQ(std::set<uint64_t>(order.begin() + 2, order.end()), (std::set<uint64_t>{id(1), id(3)}));
     // Wished for while still decoding: ahead of images that were ready before it.
     writeSolid("e.png", 8, 8);
     writeSolid("f.png", 8, 8);

@@ -1,11 +1,14 @@
 // The skeleton node in a running scene: its clock, its draw list, per-instance slots and the safe
 // forms for missing data.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/files.h"
 #include "engine/node.h"
@@ -221,13 +224,56 @@ TEST_F(SkeletonNodeTest, ANodeBuiltFromItsOwnFilesHoldsItsData) {
     SkeletonNode* own = SkeletonNode::createWithFile(kFixtures + "tiny.json", kFixtures + "tiny.atlas");
     ASSERT_NE(own, nullptr);
     scene->addChild(own);
-    EXPECT_EQ(own->getSharedData().use_count(), 1);
+    EXPECT_EQ(own->getSharedData().get(), data.get());  // the files were read once, by SetUp
     EXPECT_NE(own->setAnimation(0, "jump", false), nullptr);
     EXPECT_EQ(quads().size(), 4u);
 
     // Shared data are kept, never changed, by the nodes built on them.
     SkeletonNode* shared = addPuppy();
     EXPECT_EQ(&shared->getSkeletonData(), data.get());
+}
+
+TEST_F(SkeletonNodeTest, FilesLoadedAgainAreParsedOnceAndPoseAsAFreshParse) {
+    // A copy spoiled after its first load: a second load that read the files again would fail.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("snug_skeleton_cache_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"tiny.json", "tiny.atlas", "tiny.png"})
+        std::filesystem::copy_file(kFixtures + name, dir / name, std::filesystem::copy_options::overwrite_existing);
+    const std::string json = (dir / "tiny.json").string(), atlas = (dir / "tiny.atlas").string();
+    auto first = loadSkeleton(json, atlas);
+    ASSERT_NE(first, nullptr);
+    auto otherScale = loadSkeleton(json, atlas, 2.0);
+    ASSERT_NE(otherScale, nullptr);
+    EXPECT_NE(otherScale.get(), first.get());
+    for (const char* name : {"tiny.json", "tiny.atlas"}) std::ofstream(dir / name, std::ios::trunc) << "spoilt";
+    EXPECT_EQ(loadSkeleton(json, atlas).get(), first.get());
+    EXPECT_EQ(loadSkeleton(json, atlas, 2.0).get(), otherScale.get());
+    std::filesystem::remove_all(dir);
+
+    // The shared data pose exactly as data parsed afresh from the same files.
+    auto fresh = SkeletonReader(SkeletonAtlas::load(kFixtures + "tiny.atlas")).read(kFixtures + "tiny.json");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh.get(), data.get());
+    SkeletonNode* cached = SkeletonNode::createWithFile(kFixtures + "tiny.json", kFixtures + "tiny.atlas");
+    SkeletonNode* parsed = SkeletonNode::createWithData(fresh);
+    for (SkeletonNode* node : {cached, parsed}) {
+        ASSERT_NE(node->setAnimation(0, "jump", true), nullptr);
+        scene->addChild(node);
+    }
+    engine.step(7);
+    auto drawn = quads();
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_EQ(drawn.size() % 2, 0u);
+    const size_t half = drawn.size() / 2;
+    for (size_t q = 0; q < half; ++q) {
+        for (size_t v = 0; v < 6; ++v) {
+            EXPECT_EQ(drawn[q][v].x, drawn[half + q][v].x) << q << "," << v;
+            EXPECT_EQ(drawn[q][v].y, drawn[half + q][v].y) << q << "," << v;
+            EXPECT_EQ(drawn[q][v].u, drawn[half + q][v].u) << q << "," << v;
+            EXPECT_EQ(drawn[q][v].v, drawn[half + q][v].v) << q << "," << v;
+        }
+    }
 }
 
 TEST_F(SkeletonNodeTest, AMissingPageImageIsReportedOnceAndItsSlotsDrawNothing) {

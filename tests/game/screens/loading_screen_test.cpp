@@ -122,7 +122,7 @@ TEST_F(LoadingScreenTest, TheNextScreensImagesAreDecodedWhileTheBarCountsAndKept
     auto& cache = snug::TextureCache::instance();
     struct Screen {
         const char* owner;
-        const std::vector<std::string>& images;
+        std::vector<std::string> images;
         std::vector<uint64_t> ids = {};
     };
     std::vector<Screen> next{{MainScreen::kImagesOwner, MainScreen::imagesAhead()},
