@@ -382,11 +382,11 @@ void Gpu::drawWith(const DrawVertex* vertices, int count, SDL_Texture* sdlTextur
     if (fill_.isOn()) {
         SDL_Rect onSurface{0, 0, surfaceW_, surfaceH_};
         if (SDL_IntersectRect(&reach, &onSurface, &onSurface) != SDL_TRUE) onSurface = {0, 0, 0, 0};
-        const PixelRect within{onSurface.x, onSurface.y, onSurface.w, onSurface.h};
+        const PixelRect counted{onSurface.x, onSurface.y, onSurface.w, onSurface.h};
         auto at = [&](int i) { return PixelPoint{scratch_[size_t(i)].position.x, scratch_[size_t(i)].position.y}; };
         double pixels = 0;
         int alpha = 0;
-        for (int i = 0; i + 2 < count; i += 3) pixels += coveredPixels(at(i), at(i + 1), at(i + 2), within);
+        for (int i = 0; i + 2 < count; i += 3) pixels += coveredPixels(at(i), at(i + 1), at(i + 2), counted);
         for (int i = 0; i < count; ++i) alpha = std::max<int>(alpha, scratch_[size_t(i)].color.a);
         fill_.add(pixels, mode != SDL_BLENDMODE_NONE, onTarget_, drawName_.c_str(), alpha);
     }
