@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/action.h"
 #include "engine/director.h"
@@ -130,26 +131,22 @@ bool ColorPage_View::init() {
     const std::string detail = CP_Detail_File(Page);
     if (!detail.empty() && fileExists(detail)) Detail_Sprite = Sprite::createOrNull(detail);
     const Size detail_size = Detail_Sprite ? Detail_Sprite->getContentSize() : Size();
-    const float gap = static_cast<float>(Max_Gap_HEIGHT);
-    ColorPage_Geometry geometry;
-    geometry.BuildPictureGeometry(Page, detail_size.width, detail_size.height);
-    geometry.BuildOutline(-550.0 - gap);
-    geometry.ComputePartCenters();
     if (Detail_Sprite) {
-        Detail_Sprite->setScale(static_cast<float>(geometry.Detail.scale));
-        Detail_Sprite->setPosition(static_cast<float>(geometry.Detail.position.x), static_cast<float>(geometry.Detail.position.y));
+        // Placed with the geometry; it shows only as the extras fade in.
         Detail_Sprite->setOpacity(0);
         Picture_Root->addChild(Detail_Sprite, 5);
     }
+    // The page's outlines, their tracing order and triangles are worked out on a worker while the
+    // rest is built; the model is made from them in the first update (see Finish_Model).
+    const float gap = static_cast<float>(Max_Gap_HEIGHT);
+    Geometry_Ahead = std::async(std::launch::async, [page = Page, detail_size, gap] {
+        ColorPage_Geometry geometry;
+        geometry.BuildPictureGeometry(page, detail_size.width, detail_size.height);
+        geometry.BuildOutline(-550.0 - gap);
+        geometry.ComputePartCenters();
+        return geometry;
+    });
     BuildChrome();
-
-    colour_page::Scene_Nodes nodes;
-    nodes.Swatch_Nodes = Swatch_Node[1] != nullptr;
-    nodes.Dab_Texture = Dab_Batch != nullptr;
-    for (int n = 1; n <= 6; ++n) nodes.Pen_Sprites[n] = Pen_Sprite[n] != nullptr;
-    model_ = std::make_unique<colour_page::Model>(std::move(geometry), gap, nodes, colorpage_enter_count,
-                                                   static_cast<colour_page::Effects*>(this));
-    Apply_Model();
 
     scheduleOnce([](float) {
         BridgeClass::Hide_Box_Ad();
@@ -238,12 +235,6 @@ void ColorPage_View::BuildChrome() {
     Gallery_Button = chrome[Gallery];
     Shape_Icon = Add_Chrome_Sprite(formatText("colorpage_shape_icon_%d.png", Page).c_str(), 115, 343 + g / 2, 0.6f);
 
-    Prompt_Label = Label::createWithTTF("can you do ?", "Apple Days.ttf", 15);
-    Prompt_Label->setTextColor(Color4B(62, 37, 22, 255));
-    Prompt_Label->setAnchorPoint(Vec2(0, 0.5f));
-    Prompt_Label->setPosition(255, 872 + g / 2);
-    addChild(Prompt_Label, 1);
-
     Colour_Panel = Sprite::createOrNull("CPG_color_panel.png");
     if (Colour_Panel) {
         Colour_Panel->setScale(0.576f);
@@ -280,6 +271,20 @@ void ColorPage_View::BuildChrome() {
         addChild(pen, 5);
         Pen_Sprite[n] = pen;
     }
+}
+
+// Each label opens its font at its size, which takes long the first time.
+void ColorPage_View::Build_Prompt_Label() {
+    const float g = static_cast<float>(Max_Gap_HEIGHT);
+    Prompt_Label = Label::createWithTTF("can you do ?", "Apple Days.ttf", 15);
+    Prompt_Label->setTextColor(Color4B(62, 37, 22, 255));
+    Prompt_Label->setAnchorPoint(Vec2(0, 0.5f));
+    Prompt_Label->setPosition(255, 872 + g / 2);
+    addChild(Prompt_Label, 1);
+}
+
+void ColorPage_View::Build_Level_Label() {
+    const float g = static_cast<float>(Max_Gap_HEIGHT);
     Level_Label = Label::createWithTTF(formatText("LEVEL %d", CP_PosOfLevel(Page)), "Apple Days.ttf", 30);
     Level_Label->setTextColor(Color4B(139, 0, 0, 255));
     Level_Label->setPosition(320, (453 + g / 2) * 8 / 9 + 568);
@@ -291,15 +296,29 @@ void ColorPage_View::BuildChrome() {
 // The grid and the pen choice are pushed in the frame of the tap, with no fade to hide their
 // first frame: their images are held while the page shows, so that they are decoded and up by
 // then. Let go when the page leaves (pushed over or replaced), so they cost nothing elsewhere.
+// Finding them is some thirty file reads: behind a fade they come one screen's a frame, after the
+// page's own parts (see Build_Step).
 void ColorPage_View::onEnter() {
     Layer::onEnter();
-    TextureCache::instance().holdAhead(Colorpage_Level_Screen::kImagesOwner, Colorpage_Level_Screen::imagesAhead());
-    TextureCache::instance().holdAhead(color_pen_selection::kImagesOwner, color_pen_selection::imagesAhead());
+    Holds_Pending = 2;
+    if (Shown_Now()) Hold_Pushed_Images();
     for (Sprite* pen : Pen_Sprite)
         if (pen) pen->setVisible(false);
 }
 
+void ColorPage_View::Hold_Pushed_Images(bool one) {
+    while (Holds_Pending > 0) {
+        if (Holds_Pending == 2)
+            TextureCache::instance().holdAhead(Colorpage_Level_Screen::kImagesOwner, Colorpage_Level_Screen::imagesAhead());
+        else
+            TextureCache::instance().holdAhead(color_pen_selection::kImagesOwner, color_pen_selection::imagesAhead());
+        --Holds_Pending;
+        if (one) return;
+    }
+}
+
 void ColorPage_View::onExit() {
+    Holds_Pending = 0;
     TextureCache::instance().letGo(Colorpage_Level_Screen::kImagesOwner);
     TextureCache::instance().letGo(color_pen_selection::kImagesOwner);
     Layer::onExit();
@@ -312,9 +331,59 @@ void ColorPage_View::onEnterTransitionDidFinish() {
 }
 
 void ColorPage_View::update(float dt) {
+    Build_Step();
     // The pen choice screen writes the global; the page draws with it from its next frame.
     model_->Set_Selected_Pen(Selected_pen);
     model_->Step(dt);
+    Apply_Model();
+}
+
+// Made in one frame, the page took several milliseconds: the model (its geometry from the worker)
+// comes in the first update, each label in an update of its own after it, then the pushed screens'
+// images, all while the fade shows the screen before. A page shown without a fade, or once the
+// fade shows it, is finished at once, so it never shows in part.
+void ColorPage_View::Build_Step() {
+    const bool shown = Shown_Now();
+    if (!model_) {
+        Finish_Model();
+        if (shown) Finish_Building();
+        return;
+    }
+    if (shown) Finish_Building();
+    else if (!Prompt_Label) Build_Prompt_Label();
+    else if (!Level_Label) Build_Level_Label();
+    else Hold_Pushed_Images(true);
+}
+
+bool ColorPage_View::Shown_Now() const {
+    const Director* director = Director::getInstance();
+    return !director->isTransitionRunning() || director->getRunningScene() != getScene() ||
+           director->getTransitionProgress() >= 0.5;
+}
+
+void ColorPage_View::Finish_Building() {
+    if (!model_) Finish_Model();
+    Finish_Labels();
+    Hold_Pushed_Images();
+}
+
+void ColorPage_View::Finish_Labels() {
+    if (!Prompt_Label) Build_Prompt_Label();
+    if (!Level_Label) Build_Level_Label();
+}
+
+void ColorPage_View::Finish_Model() {
+    ColorPage_Geometry geometry = Geometry_Ahead.get();
+    if (Detail_Sprite) {
+        Detail_Sprite->setScale(static_cast<float>(geometry.Detail.scale));
+        Detail_Sprite->setPosition(static_cast<float>(geometry.Detail.position.x), static_cast<float>(geometry.Detail.position.y));
+    }
+    colour_page::Scene_Nodes nodes;
+    nodes.Swatch_Nodes = Swatch_Node[1] != nullptr;
+    nodes.Dab_Texture = Dab_Batch != nullptr;
+    for (int n = 1; n <= 6; ++n) nodes.Pen_Sprites[n] = Pen_Sprite[n] != nullptr;
+    model_ = std::make_unique<colour_page::Model>(std::move(geometry), static_cast<float>(Max_Gap_HEIGHT), nodes,
+                                                   colorpage_enter_count, static_cast<colour_page::Effects*>(this));
     Apply_Model();
 }
 
@@ -456,6 +525,7 @@ void ColorPage_View::Push_Screen(Scene* scene) {
 }
 
 bool ColorPage_View::onTouchBegan(Touch* touch, Event*) {
+    Finish_Building();
     if (PopupOpen) return true;
     const Vec2 at = convertToNodeSpace(touch->getLocation());
     if (!Navigating) {
@@ -473,11 +543,15 @@ bool ColorPage_View::onTouchBegan(Touch* touch, Event*) {
 }
 
 void ColorPage_View::onTouchMoved(Touch* touch, Event*) {
+    Finish_Building();
     if (PopupOpen) return;
     model_->Touch_Moved(convertToNodeSpace(touch->getLocation()));
 }
 
-void ColorPage_View::onTouchEnded(Touch*, Event*) { model_->Touch_Ended(); }
+void ColorPage_View::onTouchEnded(Touch*, Event*) {
+    Finish_Building();
+    model_->Touch_Ended();
+}
 
 // ---------------------------------------------------------------- effects
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
 
     // ---- for tests and the runner
     colour_page::Model& model() { return *model_; }
+    // Whether the model, the labels and the pushed screens' holds are all made.
+    bool builtWhole() const { return model_ && Prompt_Label && Level_Label && Holds_Pending == 0; }
+    bool hasModel() const { return static_cast<bool>(model_); }
     int page() const { return Page; }
     bool navigating() const { return Navigating; }
     Setting_Panel* panel() const { return CP_STN; }
@@ -63,6 +67,15 @@ private:
     ~ColorPage_View() override;
 
     void Build_Panel();
+    void Build_Step();
+    bool Shown_Now() const;
+    void Finish_Building();
+    void Finish_Model();
+    void Finish_Labels();
+    void Build_Prompt_Label();
+    void Build_Level_Label();
+    // Hold the pushed screens' first images still to be held (only the next, when `one`).
+    void Hold_Pushed_Images(bool one = false);
     void Build_Picture_Nodes();
     void BuildChrome();
     snug::Sprite* Add_Chrome_Sprite(const char* image, float x, float y, float s);
@@ -90,6 +103,8 @@ private:
     void Save_Thumbnail() override;
     void Page_Finished(int score) override;
 
+    std::future<ColorPage_Geometry> Geometry_Ahead;
+    int Holds_Pending = 0;  // 2: the grid's and the pen choice's images to hold, 1: the pen choice's
     std::unique_ptr<colour_page::Model> model_;
     int Page = 1;
     bool Navigating = false;
