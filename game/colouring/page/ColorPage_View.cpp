@@ -16,6 +16,7 @@
 #include "engine/spritebatch.h"
 #include "engine/texture.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
+#include "game/colouring/page/Flat_Layer.h"
 #include "game/colouring/page/color_pen_selection.h"
 #include "game/colouring/ColorPage_Data.h"
 #include "game/colouring/ColorPage_Order.h"
@@ -134,7 +135,7 @@ bool ColorPage_View::init() {
     if (Detail_Sprite) {
         // Placed with the geometry; it shows only as the extras fade in.
         Detail_Sprite->setOpacity(0);
-        Picture_Root->addChild(Detail_Sprite, 5);
+        Still_Above->addChild(Detail_Sprite, 5);
     }
     // The page's outlines, their tracing order and triangles are worked out on a worker while the
     // rest is built; the model is made from them in the first update (see Finish_Model).
@@ -185,26 +186,32 @@ void ColorPage_View::Build_Panel() {
     if (CP_STN) addChild(CP_STN, 10);
 }
 
+// The paper and the fills below the dabs, and the fills and outlines above them, change only now
+// and then: each stack is a still layer, drawn as one picture while it holds still.
 void ColorPage_View::Build_Picture_Nodes() {
     Picture_Root = Node::create();
     addChild(Picture_Root, 0);
-    auto add_draw = [this](int z) {
+    Still_Below = Flat_Layer::create();
+    Picture_Root->addChild(Still_Below, 1);
+    Still_Above = Flat_Layer::create();
+    Picture_Root->addChild(Still_Above, 4);
+    auto add_draw = [](Node* parent, int z) {
         DrawNode* node = DrawNode::create();
         node->setLineWidth(2);
-        Picture_Root->addChild(node, z);
+        parent->addChild(node, z);
         return node;
     };
-    Paper_Node = add_draw(0);
-    Fill_Node = add_draw(1);
+    Paper_Node = add_draw(Still_Below, 0);
+    Fill_Node = add_draw(Still_Below, 1);
     Dab_Batch = nullptr;
     if (Sprite::createOrNull("CV_Dummy.png")) {
         Dab_Batch = SpriteBatchNode::create("CV_Dummy.png", 1500);
         if (Dab_Batch) Picture_Root->addChild(Dab_Batch, 3);
     }
-    Upper_Fill_Node = add_draw(4);
-    Outline_Node = add_draw(5);
-    Guide_Node = add_draw(6);
-    Fx_Node = add_draw(7);
+    Upper_Fill_Node = add_draw(Still_Above, 4);
+    Outline_Node = add_draw(Still_Above, 5);
+    Guide_Node = add_draw(Picture_Root, 6);
+    Fx_Node = add_draw(Picture_Root, 7);
     Pen_Draw_Node = DrawNode::create();
     addChild(Pen_Draw_Node, 4);
     Swatch_Draw_Node = DrawNode::create();
@@ -225,7 +232,7 @@ void ColorPage_View::BuildChrome() {
     if (Sprite* paper = Sprite::createOrNull("CPG_page.png")) {
         paper->setPosition(0, -35);
         paper->setScale(0.65f);
-        Picture_Root->addChild(paper, -1);
+        Still_Below->addChild(paper, -1);
     } else {
         Paper_Node->drawSolidPoly(Paper_Outline(), Color4F(1, 1, 1, 1));
     }
@@ -336,11 +343,13 @@ void ColorPage_View::update(float dt) {
     model_->Set_Selected_Pen(Selected_pen);
     model_->Step(dt);
     Apply_Model();
+    // One painting a frame at most.
+    Still_Above->settle(!Still_Below->settle());
 }
 
 // Made in one frame, the page took several milliseconds: the model (its geometry from the worker)
 // comes in the first update, each label in an update of its own after it, then the pushed screens'
-// images, all while the fade shows the screen before. A page shown without a fade, or once the
+// images and the still layers' targets, all while the fade shows the screen before. A page shown without a fade, or once the
 // fade shows it, is finished at once, so it never shows in part.
 void ColorPage_View::Build_Step() {
     const bool shown = Shown_Now();
@@ -352,7 +361,8 @@ void ColorPage_View::Build_Step() {
     if (shown) Finish_Building();
     else if (!Prompt_Label) Build_Prompt_Label();
     else if (!Level_Label) Build_Level_Label();
-    else Hold_Pushed_Images(true);
+    else if (Holds_Pending > 0) Hold_Pushed_Images(true);
+    else if (Still_Targets < 2) (Still_Targets++ == 0 ? Still_Below : Still_Above)->prepare();
 }
 
 bool ColorPage_View::Shown_Now() const {
@@ -397,11 +407,16 @@ void ColorPage_View::Apply_Model() {
         Copy_List(Outline_Node, m.Outline_List);
         Copy_List(Guide_Node, m.Guide_List);
         m.Picture_Changed = false;
+        Still_Below->changed();
+        Still_Above->changed();
     }
     Copy_List(Fx_Node, m.Fx_List);
     Copy_List(Pen_Draw_Node, m.Pen_List);
     Copy_List(Swatch_Draw_Node, m.Swatch_List);
-    if (Detail_Sprite) Detail_Sprite->setOpacity(static_cast<uint8_t>(m.Detail_Opacity()));
+    if (Detail_Sprite && Detail_Sprite->getOpacity() != m.Detail_Opacity()) {
+        Detail_Sprite->setOpacity(static_cast<uint8_t>(m.Detail_Opacity()));
+        Still_Above->changed();
+    }
     Sync_Dabs();
     if (Colour_Panel) {
         Colour_Panel->setVisible(m.Panel_Look.Visible);

@@ -12,6 +12,7 @@
 #include "engine/node.h"
 #include "game/colouring/page/ColorPage_Model.h"
 
+class Flat_Layer;
 class Hand_Indication;
 class Setting_Panel;
 
@@ -61,6 +62,9 @@ public:
     snug::DrawNode* penDrawNode() const { return Pen_Draw_Node; }
     snug::DrawNode* swatchDrawNode() const { return Swatch_Draw_Node; }
     snug::DrawNode* paperNode() const { return Paper_Node; }
+    // The still stacks below and above the dabs (paper and fills; fills, outlines and detail).
+    Flat_Layer* stillBelow() const { return Still_Below; }
+    Flat_Layer* stillAbove() const { return Still_Above; }
 
 private:
     ColorPage_View() = default;
@@ -104,6 +108,7 @@ private:
     void Page_Finished(int score) override;
 
     std::future<ColorPage_Geometry> Geometry_Ahead;
+    int Still_Targets = 0;  // still layers whose target is made ahead
     int Holds_Pending = 0;  // 2: the grid's and the pen choice's images to hold, 1: the pen choice's
     std::unique_ptr<colour_page::Model> model_;
     int Page = 1;
@@ -112,6 +117,8 @@ private:
     Hand_Indication* CP_Hand = nullptr;
     snug::Sprite* Background = nullptr;
     snug::Node* Picture_Root = nullptr;
+    Flat_Layer* Still_Below = nullptr;
+    Flat_Layer* Still_Above = nullptr;
     snug::DrawNode* Paper_Node = nullptr;
     snug::DrawNode* Fill_Node = nullptr;
     snug::SpriteBatchNode* Dab_Batch = nullptr;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/decode.h"
-#include "engine/director.h"
-#include "engine/progress.h"
 #include "engine/rendertexture.h"
 #include "engine/sprite.h"
+#include "game/colouring/page/Flat_Paint.h"
 
 using namespace snug;
 
@@ -19,32 +17,22 @@ constexpr int kPad = 2;
 // A cell's parts may overhang its box by this much (units) before it is left unpainted.
 constexpr float kOverhang = 0.5f;
 
-// A cell's own space to screen pixels (origin bottom-left) as the cell is drawn now.
+// A cell's parent's space to screen pixels (origin bottom-left) as the cell is drawn now.
 Affine Pixels_Of_Parent(const Node* cell) {
-    const Director* director = Director::getInstance();
-    const Size frame = director->getFrameSize(), design = director->getDesignSize();
-    if (design.width <= 0 || design.height <= 0 || !cell->getParent()) return Affine::scale(0, 0);
-    return Affine::scale(frame.width / design.width, frame.height / design.height) *
-           cell->getParent()->getNodeToWorldTransform();
+    if (!cell->getParent()) return Affine::scale(0, 0);
+    return Design_To_Pixels() * cell->getParent()->getNodeToWorldTransform();
 }
 
 Affine Pixels_Of(const Node* cell) { return Pixels_Of_Parent(cell) * cell->getNodeToParentTransform(); }
 
 double Phase(double v) { return v - std::floor(v); }
 
-const Texture* Image_Of(const Node* node) {
-    if (auto* sprite = dynamic_cast<const Sprite*>(node)) return sprite->getTexture();
-    if (auto* bar = dynamic_cast<const ProgressTimer*>(node)) return bar->getSprite() ? bar->getSprite()->getTexture() : nullptr;
-    return nullptr;
-}
-
-// Whether every image below `node` is decoded (painting one still decoding would wait for it) and
+// Whether every image below `node` is up (painting one still on its way would wait for it) and
 // every part within `box` of the cell's space; `to_cell` takes `node`'s space there.
 bool Ready_And_Inside(const Node* node, const Affine& to_cell, const Rect& box) {
     for (const Node* child : node->getChildren()) {
         const Affine m = to_cell * child->getNodeToParentTransform();
-        const Texture* image = Image_Of(child);
-        if (image && image->kind() == TextureKind::File && decode::isDecoding(image->id())) return false;
+        if (Image_Pending(child)) return false;
         const Size size = child->getContentSize();
         if (size.width > 0 && size.height > 0 && child->isVisible()) {
             const Rect r = m.applyToRect(Rect(0, 0, size.width, size.height));

@@ -48,7 +48,7 @@ public:
 
     // Paints the cell into a free slot as it shows now and has it drawn from there. False, and the
     // cell keeps drawing its parts, without a renderer or a free slot, while one of its images is
-    // still being decoded, when it is turned or larger than the slots, or when a part of it
+    // still on its way up, when it is turned or larger than the slots, or when a part of it
     // reaches beyond its box.
     bool paint(Grid_Cell* cell);
     // The cell draws its parts again; its slot is free.
