@@ -292,7 +292,7 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     submit(first);
     gpu_->clear(0, 0, 0, 1);
     finish();
-    warmUp_->waitFrames = 1;
+    if (warmUp_) warmUp_->waitFrames = 1;  // none left when every kind was shown while images decoded
     // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
     // need only a part of it.
     memory::releaseLargeCodeSoon();

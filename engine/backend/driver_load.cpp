@@ -11,25 +11,13 @@ namespace snug::backend {
 
 namespace {
 
-// As many devices as SDL's offscreen video looks through.
+// More devices than a machine has.
 constexpr EGLint kMaxDevices = 16;
 
-// The worker, joined by the next wait or at exit.
-struct Loader {
-    std::mutex mutex;
-    std::thread thread;
-    bool started = false;
-    ~Loader() { join(); }
-    void join() {
-        std::lock_guard lock(mutex);
-        if (thread.joinable()) thread.join();
-    }
-};
-
-Loader& loader() {
-    static Loader l;
-    return l;
-}
+// The worker; a thread never waited for is joined at exit.
+std::mutex gMutex;
+std::jthread gWorker;
+bool gStarted = false;
 
 void loadDriver() {
     // Kept open for the process's life: the driver it brings stays loaded for every backend.
@@ -58,13 +46,15 @@ void loadDriver() {
 }  // namespace
 
 void startDriverLoad() {
-    Loader& l = loader();
-    std::lock_guard lock(l.mutex);
-    if (l.started) return;
-    l.started = true;
-    l.thread = std::thread(loadDriver);
+    std::lock_guard lock(gMutex);
+    if (gStarted) return;
+    gStarted = true;
+    gWorker = std::jthread(loadDriver);
 }
 
-void waitForDriverLoad() { loader().join(); }
+void waitForDriverLoad() {
+    std::lock_guard lock(gMutex);
+    if (gWorker.joinable()) gWorker.join();
+}
 
 }  // namespace snug::backend
