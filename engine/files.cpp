@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ namespace {
 struct FilesState {
     std::string assetRoot;
     std::vector<std::string> extraPaths;  // as given; relative ones sit under the asset root
+    std::vector<std::string> searched;    // the folders searched, as full paths, asset root first
     std::string writable;
     bool writableIsOwnTemp = false;
     std::set<std::string, std::less<>> missing;
@@ -50,16 +52,28 @@ std::string joinPath(const std::string& dir, std::string_view name) {
     return dir + "/" + std::string(name);
 }
 
-bool isMarkedMissing(std::string_view asked, const std::string& resolved) {
+bool isMarkedMissing(std::string_view asked, std::string_view resolved) {
     const auto& missing = state().missing;
     if (missing.empty()) return false;
     if (missing.count(asked)) return true;
-    return missing.count(fs::path(resolved).filename().string()) > 0;
+    const size_t slash = resolved.rfind('/');
+    return missing.count(slash == std::string_view::npos ? resolved : resolved.substr(slash + 1)) > 0;
 }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+// One stat call: lookups run for every image a scene makes, so no path object is built here.
+bool statRegularFile(const std::string& path, FoundFile& found) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    found.bytes = static_cast<uint64_t>(st.st_size);
+    found.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+void rebuildSearchPaths() {
+    auto& s = state();
+    s.searched.clear();
+    if (!s.assetRoot.empty()) s.searched.push_back(s.assetRoot);
+    for (const auto& p : s.extraPaths) s.searched.push_back(isAbsolute(p) ? p : joinPath(s.assetRoot, p));
 }
 
 std::string strerr(int err) { return std::strerror(err); }
@@ -151,6 +165,7 @@ std::string replaceFile(const std::string& target, std::string_view bytes) {
 
 void setAssetRoot(std::string dir) {
     state().assetRoot = std::move(dir);
+    rebuildSearchPaths();
     changed();
 }
 
@@ -158,32 +173,37 @@ const std::string& assetRoot() { return state().assetRoot; }
 
 void addSearchPath(std::string dir) {
     state().extraPaths.push_back(std::move(dir));
+    rebuildSearchPaths();
     changed();
 }
 
 uint64_t filesGeneration() { return gGeneration; }
 
-std::vector<std::string> searchPaths() {
-    const auto& s = state();
-    std::vector<std::string> out;
-    if (!s.assetRoot.empty()) out.push_back(s.assetRoot);
-    for (const auto& p : s.extraPaths) out.push_back(isAbsolute(p) ? p : joinPath(s.assetRoot, p));
-    return out;
-}
+std::vector<std::string> searchPaths() { return state().searched; }
 
 // ---- Lookup and reading ------------------------------------------------------------------------
 
-std::string fullPathFor(std::string_view name) {
-    if (name.empty()) return {};
+std::optional<FoundFile> findFile(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    FoundFile found;
     if (isAbsolute(name)) {
-        std::string path(name);
-        return isRegularFile(path) && !isMarkedMissing(name, path) ? path : std::string();
+        found.path = std::string(name);
+        if (!statRegularFile(found.path, found) || isMarkedMissing(name, found.path)) return std::nullopt;
+        return found;
     }
-    for (const auto& dir : searchPaths()) {
-        std::string path = joinPath(dir, name);
-        if (isRegularFile(path)) return isMarkedMissing(name, path) ? std::string() : path;
+    for (const auto& dir : state().searched) {
+        found.path = joinPath(dir, name);
+        if (statRegularFile(found.path, found)) {
+            if (isMarkedMissing(name, found.path)) return std::nullopt;
+            return found;
+        }
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string fullPathFor(std::string_view name) {
+    auto found = findFile(name);
+    return found ? std::move(found->path) : std::string();
 }
 
 bool fileExists(std::string_view nameOrPath) { return !fullPathFor(nameOrPath).empty(); }

@@ -84,7 +84,7 @@ void Setting_Panel::More_App_Panel_Create() {
         int n = 0;
         if (!Leading_Int(More_Numbers[i], n)) continue;
         const std::string image = Panel_Format("More_Icon_Thumb_%d.png", n);
-        if (!fileExists(image) || More_Packages[i] == Own_Package || More_Flags[i] == "false") continue;
+        if (More_Packages[i] == Own_Package || More_Flags[i] == "false" || !fileExists(image)) continue;
 
         Button* icon = Button::create(image);
         icon->setTag(i);
