@@ -206,6 +206,21 @@ std::string fullPathFor(std::string_view name) {
     return found ? std::move(found->path) : std::string();
 }
 
+std::vector<std::string> assetNamesEndingWith(std::string_view suffix) {
+    std::vector<std::string> names;
+    const std::string& root = state().assetRoot;
+    if (root.empty()) return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+            it->is_regular_file(ec) && !isMarkedMissing(name, name))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool fileExists(std::string_view nameOrPath) { return !fullPathFor(nameOrPath).empty(); }
 
 std::optional<std::vector<uint8_t>> readFileHead(std::string_view nameOrPath, size_t count) {

@@ -44,6 +44,9 @@ struct FoundFile {
 };
 // The same lookup as fullPathFor, with those facts; nothing when the name does not resolve.
 std::optional<FoundFile> findFile(std::string_view name);
+// The names of the regular files directly in the asset root that end with `suffix` (".plist"),
+// sorted; none without an asset root.
+std::vector<std::string> assetNamesEndingWith(std::string_view suffix);
 // Whether a name or path resolves to an existing file.
 bool fileExists(std::string_view nameOrPath);
 // The whole file behind a name or path, or nothing (missing, or a read error, which is logged).

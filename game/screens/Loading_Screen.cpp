@@ -6,7 +6,9 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "engine/files.h"
 #include "engine/log.h"
+#include "engine/particle.h"
 #include "engine/progress.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
@@ -111,14 +113,27 @@ void Loading_Screen::buildNodes() {
 }
 
 void Loading_Screen::Enter_Effect(float) {
-    // One puppy a frame: reading all four at once would hold up a frame.
-    schedule(&Loading_Screen::Load_Next_Puppy, 0.0f);
+    // One file a frame: reading all four puppies at once would hold up a frame.
+    schedule(&Loading_Screen::Read_Next_Ahead, 0.0f);
     schedule(&Loading_Screen::progress_done, kTickSeconds);
 }
 
-void Loading_Screen::Load_Next_Puppy(float) {
-    Load_Puppy_Skeleton(++puppiesRead_);
-    if (puppiesRead_ >= Puppy_Skeleton_Count) unschedule(&Loading_Screen::Load_Next_Puppy);
+void Loading_Screen::Read_Next_Ahead(float) {
+    if (puppiesRead_ < Puppy_Skeleton_Count) {
+        Load_Puppy_Skeleton(++puppiesRead_);
+        return;
+    }
+    // Every scene makes emitters as it is built; parsed here, none parses a file in that frame.
+    if (!emittersListed_) {
+        emitters_ = assetNamesEndingWith(".plist");
+        emittersListed_ = true;
+        return;
+    }
+    if (emittersRead_ < emitters_.size()) {
+        ParticleSystem::prepare(emitters_[emittersRead_++]);
+        return;
+    }
+    unschedule(&Loading_Screen::Read_Next_Ahead);
 }
 
 bool Loading_Screen::Consent_Gate_Open() {

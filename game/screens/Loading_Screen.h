@@ -1,7 +1,11 @@
-// The first scene of every run: sets the language, loads the four puppy skeletons in one go, waits
-// for the host's consent answer while the device is online, counts a bar from 1 to 100 per cent in
-// steps of 0.1 s and fades to the main screen. The count measures no loading.
+// The first scene of every run: sets the language, loads the four puppy skeletons and parses the
+// game's emitter files, one a frame, waits for the host's consent answer while the device is
+// online, counts a bar from 1 to 100 per cent in steps of 0.1 s and fades to the main screen. The
+// count measures no loading.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/texture.h"
@@ -19,7 +23,7 @@ public:
     static Loading_Screen* create();
     bool init() override;
 
-    // Starts reading the puppy skeletons, one a frame, and the 0.1 s tick.
+    // Starts reading the puppy skeletons and then the emitter files, one a frame, and the 0.1 s tick.
     void Enter_Effect(float dt);
     // One tick: the consent gate, the caption animation, the count.
     void progress_done(float dt);
@@ -39,7 +43,8 @@ private:
     // False while the host reports no consent and the device is reported online.
     static bool Consent_Gate_Open();
     void startCaptionAnimation();
-    void Load_Next_Puppy(float);
+    // The next puppy, or after them the list of emitter files or the next one of them.
+    void Read_Next_Ahead(float);
 
     snug::Sprite* background_ = nullptr;
     snug::Sprite* title_ = nullptr;
@@ -50,4 +55,7 @@ private:
     snug::HeldImages captionFrames_;  // the caption's later frames, read with the screen
     int count_ = 0;
     int puppiesRead_ = 0;
+    std::vector<std::string> emitters_;
+    bool emittersListed_ = false;
+    size_t emittersRead_ = 0;
 };
