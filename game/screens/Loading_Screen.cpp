@@ -10,8 +10,13 @@
 #include "engine/log.h"
 #include "engine/particle.h"
 #include "engine/progress.h"
+#include "engine/skeleton/skeleton_data.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "game/activities/home/Dressup_View.h"
+#include "game/activities/home/New_Dressup_View.h"
+#include "game/activities/treatment/PuppySurgery_View.h"
+#include "game/activities/treatment/Rescue_View.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
@@ -113,27 +118,33 @@ void Loading_Screen::buildNodes() {
 }
 
 void Loading_Screen::Enter_Effect(float) {
-    // One file a frame: reading all four puppies at once would hold up a frame.
+    // One read a frame: reading all four puppies at once would hold up a frame.
+    for (int n = 1; n <= Puppy_Skeleton_Count; ++n) readsAhead_.emplace_back([n] { Load_Puppy_Skeleton(n); });
+    // The scenes make emitters, dress-up skeletons and labels as they are built: read here, none of
+    // them is parsed or opened in that frame.
+    readsAhead_.emplace_back([this] {
+        for (std::string& file : assetNamesEndingWith(".plist"))
+            readsAhead_.emplace_back([file = std::move(file)] { ParticleSystem::prepare(file); });
+    });
+    std::vector<std::string> skeletons = Dressup_View::skeletonsAhead();
+    for (std::string& stem : New_Dressup_View::skeletonsAhead()) skeletons.push_back(std::move(stem));
+    for (std::string& stem : skeletons)
+        readsAhead_.emplace_back([stem = std::move(stem)] { loadSkeleton(stem + ".json", stem + ".atlas", 1.0); });
+    for (const Label_Face& face : {Rescue_View::kTemperatureFace, PuppySurgery_View::kBeepFace})
+        readsAhead_.emplace_back([face] { Label::prepareFont(face.font, face.size, face.bold); });
     schedule(&Loading_Screen::Read_Next_Ahead, 0.0f);
     schedule(&Loading_Screen::progress_done, kTickSeconds);
 }
 
 void Loading_Screen::Read_Next_Ahead(float) {
-    if (puppiesRead_ < Puppy_Skeleton_Count) {
-        Load_Puppy_Skeleton(++puppiesRead_);
+    if (readsDone_ >= readsAhead_.size()) {
+        unschedule(&Loading_Screen::Read_Next_Ahead);
         return;
     }
-    // Every scene makes emitters as it is built; parsed here, none parses a file in that frame.
-    if (!emittersListed_) {
-        emitters_ = assetNamesEndingWith(".plist");
-        emittersListed_ = true;
-        return;
-    }
-    if (emittersRead_ < emitters_.size()) {
-        ParticleSystem::prepare(emitters_[emittersRead_++]);
-        return;
-    }
-    unschedule(&Loading_Screen::Read_Next_Ahead);
+    // Taken out first: the step may queue more, which moves the list.
+    std::function<void()> step = std::move(readsAhead_[readsDone_++]);
+    step();
+    if (readsDone_ >= readsAhead_.size()) unschedule(&Loading_Screen::Read_Next_Ahead);
 }
 
 bool Loading_Screen::Consent_Gate_Open() {

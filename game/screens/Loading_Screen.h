@@ -1,10 +1,11 @@
-// The first scene of every run: sets the language, loads the four puppy skeletons and parses the
-// game's emitter files, one a frame, waits for the host's consent answer while the device is
-// online, counts a bar from 1 to 100 per cent in steps of 0.1 s and fades to the main screen. The
-// count measures no loading.
+// The first scene of every run: sets the language, loads the four puppy skeletons and then reads,
+// one a frame, what later scenes would read as they are built (emitter files, the dress-ups'
+// skeletons, the faces of the activities' labels), waits for the host's consent answer while the
+// device is online, counts a bar from 1 to 100 per cent in steps of 0.1 s and fades to the main
+// screen. The count measures no loading.
 #pragma once
 
-#include <string>
+#include <functional>
 #include <vector>
 
 #include "engine/node.h"
@@ -23,7 +24,7 @@ public:
     static Loading_Screen* create();
     bool init() override;
 
-    // Starts reading the puppy skeletons and then the emitter files, one a frame, and the 0.1 s tick.
+    // Starts the reads ahead, one a frame, the puppy skeletons first, and the 0.1 s tick.
     void Enter_Effect(float dt);
     // One tick: the consent gate, the caption animation, the count.
     void progress_done(float dt);
@@ -43,7 +44,7 @@ private:
     // False while the host reports no consent and the device is reported online.
     static bool Consent_Gate_Open();
     void startCaptionAnimation();
-    // The next puppy, or after them the list of emitter files or the next one of them.
+    // The next read ahead; unscheduled after the last.
     void Read_Next_Ahead(float);
 
     snug::Sprite* background_ = nullptr;
@@ -54,8 +55,6 @@ private:
     snug::Label* percentLabel_ = nullptr;
     snug::HeldImages captionFrames_;  // the caption's later frames, read with the screen
     int count_ = 0;
-    int puppiesRead_ = 0;
-    std::vector<std::string> emitters_;
-    bool emittersListed_ = false;
-    size_t emittersRead_ = 0;
+    std::vector<std::function<void()>> readsAhead_;  // a step may queue more
+    size_t readsDone_ = 0;
 };
