@@ -1,5 +1,6 @@
 #include "engine/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -206,19 +207,24 @@ std::string fullPathFor(std::string_view name) {
     return found ? std::move(found->path) : std::string();
 }
 
-std::vector<std::string> assetNamesEndingWith(std::string_view suffix) {
-    std::vector<std::string> names;
-    const std::string& root = state().assetRoot;
-    if (root.empty()) return names;
-    std::error_code ec;
-    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-            it->is_regular_file(ec) && !isMarkedMissing(name, name))
-            names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+std::future<std::vector<std::string>> listAssetsEndingWith(std::string_view suffix) {
+    return std::async(std::launch::async, [root = state().assetRoot, suffix = std::string(suffix)] {
+        std::vector<std::string> names;
+        DIR* dir = root.empty() ? nullptr : ::opendir(root.c_str());
+        if (!dir) return names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name(entry->d_name);
+            if (name.size() < suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
+            struct stat st;
+            const bool regular = entry->d_type == DT_REG ||
+                                 (entry->d_type == DT_UNKNOWN && ::stat(joinPath(root, name).c_str(), &st) == 0 &&
+                                  S_ISREG(st.st_mode));
+            if (regular) names.emplace_back(name);
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    });
 }
 
 bool fileExists(std::string_view nameOrPath) { return !fullPathFor(nameOrPath).empty(); }

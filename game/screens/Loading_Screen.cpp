@@ -123,17 +123,26 @@ void Loading_Screen::Enter_Effect(float) {
     // The scenes make emitters, dress-up skeletons and labels as they are built: read here, none of
     // them is parsed or opened in that frame.
     readsAhead_.emplace_back([this] {
-        for (std::string& file : assetNamesEndingWith(".plist"))
-            readsAhead_.emplace_back([file = std::move(file)] { ParticleSystem::prepare(file); });
+        emitterFiles_ = listAssetsEndingWith(".plist");
+        queueEmitters();
     });
     std::vector<std::string> skeletons = Dressup_View::skeletonsAhead();
     for (std::string& stem : New_Dressup_View::skeletonsAhead()) skeletons.push_back(std::move(stem));
     for (std::string& stem : skeletons)
-        readsAhead_.emplace_back([stem = std::move(stem)] { loadSkeleton(stem + ".json", stem + ".atlas", 1.0); });
+        readsAhead_.emplace_back([stem = std::move(stem)] { readSkeletonAhead(stem + ".json", stem + ".atlas", 1.0); });
     for (const Label_Face& face : {Rescue_View::kTemperatureFace, PuppySurgery_View::kBeepFace})
         readsAhead_.emplace_back([face] { Label::prepareFont(face.font, face.size, face.bold); });
     schedule(&Loading_Screen::Read_Next_Ahead, 0.0f);
     schedule(&Loading_Screen::progress_done, kTickSeconds);
+}
+
+void Loading_Screen::queueEmitters() {
+    readsAhead_.emplace_back([this] {
+        // Still being listed: look again after the reads queued meanwhile, or next frame.
+        if (emitterFiles_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return queueEmitters();
+        for (std::string& file : emitterFiles_.get())
+            readsAhead_.emplace_back([file = std::move(file)] { ParticleSystem::prepare(file); });
+    });
 }
 
 void Loading_Screen::Read_Next_Ahead(float) {

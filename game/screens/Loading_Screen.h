@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <string>
 #include <vector>
 
 #include "engine/node.h"
@@ -46,6 +48,8 @@ private:
     void startCaptionAnimation();
     // The next read ahead; unscheduled after the last.
     void Read_Next_Ahead(float);
+    // A read that parses the emitter files once they are listed.
+    void queueEmitters();
 
     snug::Sprite* background_ = nullptr;
     snug::Sprite* title_ = nullptr;
@@ -57,4 +61,5 @@ private:
     int count_ = 0;
     std::vector<std::function<void()>> readsAhead_;  // a step may queue more
     size_t readsDone_ = 0;
+    std::future<std::vector<std::string>> emitterFiles_;
 };
