@@ -74,6 +74,18 @@ void RenderTexture::drawNode(Node* node, const Affine& extra) {
     gTargetRenderer->drawOffscreen(list);
 }
 
+void RenderTexture::paintInto(const Rect& pixels, Node* node, const Affine& extra) {
+    if (!gTargetRenderer) return warnHeadless();
+    DrawList list;
+    list.beginTarget(this, width_, height_);
+    list.pushScissor(pixels);
+    list.addSolidRect(pixels, Affine::identity(), Color4B(0, 0, 0, 0), BlendFunc::REPLACE);
+    if (node) node->visit(list, extra, DrawState{});
+    list.popScissor();
+    list.endTarget();
+    gTargetRenderer->drawOffscreen(list);
+}
+
 std::vector<uint8_t> RenderTexture::readPixels() const {
     std::vector<uint8_t> rgba;
     if (!gTargetRenderer || !gTargetRenderer->readTarget(texture_.get(), rgba) ||

@@ -47,6 +47,10 @@ public:
     // Draw `node` and its subtree as if its parent were the target (one unit = one pixel),
     // optionally through an extra transform applied outside the node's own.
     void drawNode(Node* node, const Affine& extra = Affine::identity());
+    // Make the pixel rectangle `pixels` (origin bottom-left) transparent, then draw `node` into it
+    // as drawNode does, clipped to it: the rest of the target keeps what it holds. One pass, so a
+    // target can hold many small pictures, each painted again on its own.
+    void paintInto(const Rect& pixels, Node* node, const Affine& extra = Affine::identity());
     // cocos-style bracket: begin()/beginWithClear() ... drawNode() ... end(). Drawing happens in
     // drawNode itself; these only clear.
     void begin() {}

@@ -402,6 +402,31 @@ TEST_F(RenderScene, TranslucentDrawingIntoATargetKeepsStraightColour) {
     EXPECT_NEAR(px[3], 128, 3);
 }
 
+TEST_F(RenderScene, PaintingIntoARectangleClearsAndClipsToItAlone) {
+    auto* rt = RenderTexture::create(40, 20);
+    rt->clear(0, 0, 1, 1);
+    // A red square across the rectangle's left edge.
+    auto* square = DrawNode::create();
+    square->drawSolidPoly({{0, 0}, {12, 0}, {12, 12}, {0, 12}}, Color4F(1, 0, 0, 0.5f));
+    rt->paintInto(Rect(20, 0, 20, 20), square, Affine::translation(15, 4));
+    std::vector<uint8_t> px = rt->readPixels();
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = px.data() + (size_t(19 - y) * 40 + size_t(x)) * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    struct Case { int x, y; Rgba want; const char* what; };
+    for (const Case c : {Case{5, 10, kBlue, "left of the rectangle: untouched"},
+                         Case{17, 10, kBlue, "under the square but outside: untouched"},
+                         Case{25, 10, Rgba{255, 0, 0, 128}, "inside, under the square: over transparency"},
+                         Case{30, 1, Rgba{0, 0, 0, 0}, "inside, beside the square: cleared"}}) {
+        const Rgba got = pixel(c.x, c.y);
+        EXPECT_NEAR(got.r, c.want.r, 3) << c.what;
+        EXPECT_NEAR(got.g, c.want.g, 3) << c.what;
+        EXPECT_NEAR(got.b, c.want.b, 3) << c.what;
+        EXPECT_NEAR(got.a, c.want.a, 3) << c.what;
+    }
+}
+
 TEST_F(RenderScene, ScreenshotWritesTheFrameAsPng) {
     auto* s = Sprite::create(writeSolid("w.png", 10, 10));
     s->setPosition(5, 1131);  // top-left corner

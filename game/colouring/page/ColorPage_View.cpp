@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/action.h"
 #include "engine/director.h"
@@ -15,6 +16,7 @@
 #include "engine/spritebatch.h"
 #include "engine/texture.h"
 #include "game/colouring/page/Colorpage_Level_Screen.h"
+#include "game/colouring/page/Flat_Layer.h"
 #include "game/colouring/page/color_pen_selection.h"
 #include "game/colouring/ColorPage_Data.h"
 #include "game/colouring/ColorPage_Order.h"
@@ -130,26 +132,22 @@ bool ColorPage_View::init() {
     const std::string detail = CP_Detail_File(Page);
     if (!detail.empty() && fileExists(detail)) Detail_Sprite = Sprite::createOrNull(detail);
     const Size detail_size = Detail_Sprite ? Detail_Sprite->getContentSize() : Size();
-    const float gap = static_cast<float>(Max_Gap_HEIGHT);
-    ColorPage_Geometry geometry;
-    geometry.BuildPictureGeometry(Page, detail_size.width, detail_size.height);
-    geometry.BuildOutline(-550.0 - gap);
-    geometry.ComputePartCenters();
     if (Detail_Sprite) {
-        Detail_Sprite->setScale(static_cast<float>(geometry.Detail.scale));
-        Detail_Sprite->setPosition(static_cast<float>(geometry.Detail.position.x), static_cast<float>(geometry.Detail.position.y));
+        // Placed with the geometry; it shows only as the extras fade in.
         Detail_Sprite->setOpacity(0);
-        Picture_Root->addChild(Detail_Sprite, 5);
+        Still_Above->addChild(Detail_Sprite, 5);
     }
+    // The page's outlines, their tracing order and triangles are worked out on a worker while the
+    // rest is built; the model is made from them in the first update (see Finish_Model).
+    const float gap = static_cast<float>(Max_Gap_HEIGHT);
+    Geometry_Ahead = std::async(std::launch::async, [page = Page, detail_size, gap] {
+        ColorPage_Geometry geometry;
+        geometry.BuildPictureGeometry(page, detail_size.width, detail_size.height);
+        geometry.BuildOutline(-550.0 - gap);
+        geometry.ComputePartCenters();
+        return geometry;
+    });
     BuildChrome();
-
-    colour_page::Scene_Nodes nodes;
-    nodes.Swatch_Nodes = Swatch_Node[1] != nullptr;
-    nodes.Dab_Texture = Dab_Batch != nullptr;
-    for (int n = 1; n <= 6; ++n) nodes.Pen_Sprites[n] = Pen_Sprite[n] != nullptr;
-    model_ = std::make_unique<colour_page::Model>(std::move(geometry), gap, nodes, colorpage_enter_count,
-                                                   static_cast<colour_page::Effects*>(this));
-    Apply_Model();
 
     scheduleOnce([](float) {
         BridgeClass::Hide_Box_Ad();
@@ -188,26 +186,32 @@ void ColorPage_View::Build_Panel() {
     if (CP_STN) addChild(CP_STN, 10);
 }
 
+// The paper and the fills below the dabs, and the fills and outlines above them, change only now
+// and then: each stack is a still layer, drawn as one picture while it holds still.
 void ColorPage_View::Build_Picture_Nodes() {
     Picture_Root = Node::create();
     addChild(Picture_Root, 0);
-    auto add_draw = [this](int z) {
+    Still_Below = Flat_Layer::create();
+    Picture_Root->addChild(Still_Below, 1);
+    Still_Above = Flat_Layer::create();
+    Picture_Root->addChild(Still_Above, 4);
+    auto add_draw = [](Node* parent, int z) {
         DrawNode* node = DrawNode::create();
         node->setLineWidth(2);
-        Picture_Root->addChild(node, z);
+        parent->addChild(node, z);
         return node;
     };
-    Paper_Node = add_draw(0);
-    Fill_Node = add_draw(1);
+    Paper_Node = add_draw(Still_Below, 0);
+    Fill_Node = add_draw(Still_Below, 1);
     Dab_Batch = nullptr;
     if (Sprite::createOrNull("CV_Dummy.png")) {
         Dab_Batch = SpriteBatchNode::create("CV_Dummy.png", 1500);
         if (Dab_Batch) Picture_Root->addChild(Dab_Batch, 3);
     }
-    Upper_Fill_Node = add_draw(4);
-    Outline_Node = add_draw(5);
-    Guide_Node = add_draw(6);
-    Fx_Node = add_draw(7);
+    Upper_Fill_Node = add_draw(Still_Above, 4);
+    Outline_Node = add_draw(Still_Above, 5);
+    Guide_Node = add_draw(Picture_Root, 6);
+    Fx_Node = add_draw(Picture_Root, 7);
     Pen_Draw_Node = DrawNode::create();
     addChild(Pen_Draw_Node, 4);
     Swatch_Draw_Node = DrawNode::create();
@@ -228,7 +232,7 @@ void ColorPage_View::BuildChrome() {
     if (Sprite* paper = Sprite::createOrNull("CPG_page.png")) {
         paper->setPosition(0, -35);
         paper->setScale(0.65f);
-        Picture_Root->addChild(paper, -1);
+        Still_Below->addChild(paper, -1);
     } else {
         Paper_Node->drawSolidPoly(Paper_Outline(), Color4F(1, 1, 1, 1));
     }
@@ -237,12 +241,6 @@ void ColorPage_View::BuildChrome() {
     Pencil_Button = chrome[Pencil];
     Gallery_Button = chrome[Gallery];
     Shape_Icon = Add_Chrome_Sprite(formatText("colorpage_shape_icon_%d.png", Page).c_str(), 115, 343 + g / 2, 0.6f);
-
-    Prompt_Label = Label::createWithTTF("can you do ?", "Apple Days.ttf", 15);
-    Prompt_Label->setTextColor(Color4B(62, 37, 22, 255));
-    Prompt_Label->setAnchorPoint(Vec2(0, 0.5f));
-    Prompt_Label->setPosition(255, 872 + g / 2);
-    addChild(Prompt_Label, 1);
 
     Colour_Panel = Sprite::createOrNull("CPG_color_panel.png");
     if (Colour_Panel) {
@@ -280,6 +278,20 @@ void ColorPage_View::BuildChrome() {
         addChild(pen, 5);
         Pen_Sprite[n] = pen;
     }
+}
+
+// Each label opens its font at its size, which takes long the first time.
+void ColorPage_View::Build_Prompt_Label() {
+    const float g = static_cast<float>(Max_Gap_HEIGHT);
+    Prompt_Label = Label::createWithTTF("can you do ?", "Apple Days.ttf", 15);
+    Prompt_Label->setTextColor(Color4B(62, 37, 22, 255));
+    Prompt_Label->setAnchorPoint(Vec2(0, 0.5f));
+    Prompt_Label->setPosition(255, 872 + g / 2);
+    addChild(Prompt_Label, 1);
+}
+
+void ColorPage_View::Build_Level_Label() {
+    const float g = static_cast<float>(Max_Gap_HEIGHT);
     Level_Label = Label::createWithTTF(formatText("LEVEL %d", CP_PosOfLevel(Page)), "Apple Days.ttf", 30);
     Level_Label->setTextColor(Color4B(139, 0, 0, 255));
     Level_Label->setPosition(320, (453 + g / 2) * 8 / 9 + 568);
@@ -291,15 +303,29 @@ void ColorPage_View::BuildChrome() {
 // The grid and the pen choice are pushed in the frame of the tap, with no fade to hide their
 // first frame: their images are held while the page shows, so that they are decoded and up by
 // then. Let go when the page leaves (pushed over or replaced), so they cost nothing elsewhere.
+// Finding them is some thirty file reads: behind a fade they come one screen's a frame, after the
+// page's own parts (see Build_Step).
 void ColorPage_View::onEnter() {
     Layer::onEnter();
-    TextureCache::instance().holdAhead(Colorpage_Level_Screen::kImagesOwner, Colorpage_Level_Screen::imagesAhead());
-    TextureCache::instance().holdAhead(color_pen_selection::kImagesOwner, color_pen_selection::imagesAhead());
+    Holds_Pending = 2;
+    if (Shown_Now()) Hold_Pushed_Images();
     for (Sprite* pen : Pen_Sprite)
         if (pen) pen->setVisible(false);
 }
 
+void ColorPage_View::Hold_Pushed_Images(bool one) {
+    while (Holds_Pending > 0) {
+        if (Holds_Pending == 2)
+            TextureCache::instance().holdAhead(Colorpage_Level_Screen::kImagesOwner, Colorpage_Level_Screen::imagesAhead());
+        else
+            TextureCache::instance().holdAhead(color_pen_selection::kImagesOwner, color_pen_selection::imagesAhead());
+        --Holds_Pending;
+        if (one) return;
+    }
+}
+
 void ColorPage_View::onExit() {
+    Holds_Pending = 0;
     TextureCache::instance().letGo(Colorpage_Level_Screen::kImagesOwner);
     TextureCache::instance().letGo(color_pen_selection::kImagesOwner);
     Layer::onExit();
@@ -312,9 +338,62 @@ void ColorPage_View::onEnterTransitionDidFinish() {
 }
 
 void ColorPage_View::update(float dt) {
+    Build_Step();
     // The pen choice screen writes the global; the page draws with it from its next frame.
     model_->Set_Selected_Pen(Selected_pen);
     model_->Step(dt);
+    Apply_Model();
+    // One painting a frame at most.
+    Still_Above->settle(!Still_Below->settle());
+}
+
+// Made in one frame, the page took several milliseconds: the model (its geometry from the worker)
+// comes in the first update, each label in an update of its own after it, then the pushed screens'
+// images and the still layers' targets, all while the fade shows the screen before. A page shown without a fade, or once the
+// fade shows it, is finished at once, so it never shows in part.
+void ColorPage_View::Build_Step() {
+    const bool shown = Shown_Now();
+    if (!model_) {
+        Finish_Model();
+        if (shown) Finish_Building();
+        return;
+    }
+    if (shown) Finish_Building();
+    else if (!Prompt_Label) Build_Prompt_Label();
+    else if (!Level_Label) Build_Level_Label();
+    else if (Holds_Pending > 0) Hold_Pushed_Images(true);
+    else if (Still_Targets < 2) (Still_Targets++ == 0 ? Still_Below : Still_Above)->prepare();
+}
+
+bool ColorPage_View::Shown_Now() const {
+    const Director* director = Director::getInstance();
+    return !director->isTransitionRunning() || director->getRunningScene() != getScene() ||
+           director->getTransitionProgress() >= 0.5;
+}
+
+void ColorPage_View::Finish_Building() {
+    if (!model_) Finish_Model();
+    Finish_Labels();
+    Hold_Pushed_Images();
+}
+
+void ColorPage_View::Finish_Labels() {
+    if (!Prompt_Label) Build_Prompt_Label();
+    if (!Level_Label) Build_Level_Label();
+}
+
+void ColorPage_View::Finish_Model() {
+    ColorPage_Geometry geometry = Geometry_Ahead.get();
+    if (Detail_Sprite) {
+        Detail_Sprite->setScale(static_cast<float>(geometry.Detail.scale));
+        Detail_Sprite->setPosition(static_cast<float>(geometry.Detail.position.x), static_cast<float>(geometry.Detail.position.y));
+    }
+    colour_page::Scene_Nodes nodes;
+    nodes.Swatch_Nodes = Swatch_Node[1] != nullptr;
+    nodes.Dab_Texture = Dab_Batch != nullptr;
+    for (int n = 1; n <= 6; ++n) nodes.Pen_Sprites[n] = Pen_Sprite[n] != nullptr;
+    model_ = std::make_unique<colour_page::Model>(std::move(geometry), static_cast<float>(Max_Gap_HEIGHT), nodes,
+                                                   colorpage_enter_count, static_cast<colour_page::Effects*>(this));
     Apply_Model();
 }
 
@@ -328,11 +407,16 @@ void ColorPage_View::Apply_Model() {
         Copy_List(Outline_Node, m.Outline_List);
         Copy_List(Guide_Node, m.Guide_List);
         m.Picture_Changed = false;
+        Still_Below->changed();
+        Still_Above->changed();
     }
     Copy_List(Fx_Node, m.Fx_List);
     Copy_List(Pen_Draw_Node, m.Pen_List);
     Copy_List(Swatch_Draw_Node, m.Swatch_List);
-    if (Detail_Sprite) Detail_Sprite->setOpacity(static_cast<uint8_t>(m.Detail_Opacity()));
+    if (Detail_Sprite && Detail_Sprite->getOpacity() != m.Detail_Opacity()) {
+        Detail_Sprite->setOpacity(static_cast<uint8_t>(m.Detail_Opacity()));
+        Still_Above->changed();
+    }
     Sync_Dabs();
     if (Colour_Panel) {
         Colour_Panel->setVisible(m.Panel_Look.Visible);
@@ -456,6 +540,7 @@ void ColorPage_View::Push_Screen(Scene* scene) {
 }
 
 bool ColorPage_View::onTouchBegan(Touch* touch, Event*) {
+    Finish_Building();
     if (PopupOpen) return true;
     const Vec2 at = convertToNodeSpace(touch->getLocation());
     if (!Navigating) {
@@ -473,11 +558,15 @@ bool ColorPage_View::onTouchBegan(Touch* touch, Event*) {
 }
 
 void ColorPage_View::onTouchMoved(Touch* touch, Event*) {
+    Finish_Building();
     if (PopupOpen) return;
     model_->Touch_Moved(convertToNodeSpace(touch->getLocation()));
 }
 
-void ColorPage_View::onTouchEnded(Touch*, Event*) { model_->Touch_Ended(); }
+void ColorPage_View::onTouchEnded(Touch*, Event*) {
+    Finish_Building();
+    model_->Touch_Ended();
+}
 
 // ---------------------------------------------------------------- effects
 

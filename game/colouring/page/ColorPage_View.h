@@ -5,12 +5,14 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "engine/node.h"
 #include "game/colouring/page/ColorPage_Model.h"
 
+class Flat_Layer;
 class Hand_Indication;
 class Setting_Panel;
 
@@ -36,6 +38,9 @@ public:
 
     // ---- for tests and the runner
     colour_page::Model& model() { return *model_; }
+    // Whether the model, the labels and the pushed screens' holds are all made.
+    bool builtWhole() const { return model_ && Prompt_Label && Level_Label && Holds_Pending == 0; }
+    bool hasModel() const { return static_cast<bool>(model_); }
     int page() const { return Page; }
     bool navigating() const { return Navigating; }
     Setting_Panel* panel() const { return CP_STN; }
@@ -57,12 +62,24 @@ public:
     snug::DrawNode* penDrawNode() const { return Pen_Draw_Node; }
     snug::DrawNode* swatchDrawNode() const { return Swatch_Draw_Node; }
     snug::DrawNode* paperNode() const { return Paper_Node; }
+    // The still stacks below and above the dabs (paper and fills; fills, outlines and detail).
+    Flat_Layer* stillBelow() const { return Still_Below; }
+    Flat_Layer* stillAbove() const { return Still_Above; }
 
 private:
     ColorPage_View() = default;
     ~ColorPage_View() override;
 
     void Build_Panel();
+    void Build_Step();
+    bool Shown_Now() const;
+    void Finish_Building();
+    void Finish_Model();
+    void Finish_Labels();
+    void Build_Prompt_Label();
+    void Build_Level_Label();
+    // Hold the pushed screens' first images still to be held (only the next, when `one`).
+    void Hold_Pushed_Images(bool one = false);
     void Build_Picture_Nodes();
     void BuildChrome();
     snug::Sprite* Add_Chrome_Sprite(const char* image, float x, float y, float s);
@@ -90,6 +107,9 @@ private:
     void Save_Thumbnail() override;
     void Page_Finished(int score) override;
 
+    std::future<ColorPage_Geometry> Geometry_Ahead;
+    int Still_Targets = 0;  // still layers whose target is made ahead
+    int Holds_Pending = 0;  // 2: the grid's and the pen choice's images to hold, 1: the pen choice's
     std::unique_ptr<colour_page::Model> model_;
     int Page = 1;
     bool Navigating = false;
@@ -97,6 +117,8 @@ private:
     Hand_Indication* CP_Hand = nullptr;
     snug::Sprite* Background = nullptr;
     snug::Node* Picture_Root = nullptr;
+    Flat_Layer* Still_Below = nullptr;
+    Flat_Layer* Still_Above = nullptr;
     snug::DrawNode* Paper_Node = nullptr;
     snug::DrawNode* Fill_Node = nullptr;
     snug::SpriteBatchNode* Dab_Batch = nullptr;

@@ -18,6 +18,7 @@
 #include "game/colouring/ColorPage_Thumb.h"
 #include "game/colouring/page/ColorPage_Screen_Nodes.h"
 #include "game/colouring/page/ColorPage_View.h"
+#include "game/colouring/page/Grid_Cells.h"
 #include "game/shell/BridgeClass.h"
 #include "game/shell/GameState.h"
 
@@ -30,6 +31,11 @@ constexpr float kCellScale = 0.49f;
 constexpr float kColumnX[3] = {122, 320, 518};
 constexpr float kFade = 0.5f;
 constexpr const char* kParticle = "Level_Click_Particle.plist";
+// Cells painted into the sheet per frame at most: a paint is a few draws of its own, so a screen
+// of them is spread over the first frames (the cells waiting draw their parts meanwhile).
+constexpr int kPaintsPerFrame = 2;
+// Sheet slots: the cells within a row of the view, at most seven rows of three, and a row more.
+constexpr int kSheetSlots = 24;
 // The images of the grid's fixed parts (its cells' pictures are added by imagesAhead).
 const std::vector<std::string> kShownImages{
     "colorpage_Level_BG.png",   "colorpage_Level_panel.png",     "colorpage_Level_panel_box.png",
@@ -47,8 +53,14 @@ Vec2 Cell_At(int pos, float height) {
     return {kColumnX[(pos - 1) % 3], height - 200 - Colorpage_Level_Screen::kRowStep * r};
 }
 
-// Whether a cell whose centre is at `y` in view space is drawn (and has its picture).
-bool Near_View(float y) { return y > -Colorpage_Level_Screen::kRowStep && y < kViewHeight + Colorpage_Level_Screen::kRowStep; }
+// Whether a cell whose centre is at `y` in view space lies within `rows` rows of the view.
+bool Within_Rows(float y, float rows) {
+    const float margin = rows * Colorpage_Level_Screen::kRowStep;
+    return y > -margin && y < kViewHeight + margin;
+}
+
+// Whether a cell whose centre is at `y` in view space is drawn.
+bool Near_View(float y) { return Within_Rows(y, 1); }
 
 // The image a cell shows: the saved thumbnail of a coloured page, else the page's picture.
 std::string Cell_Image(int page) {
@@ -75,6 +87,8 @@ Scene* Colorpage_Level_Screen::createScene() {
 }
 
 Colorpage_Level_Screen* Colorpage_Level_Screen::create() { return createNode<Colorpage_Level_Screen>(); }
+
+Colorpage_Level_Screen::~Colorpage_Level_Screen() = default;
 
 float Colorpage_Level_Screen::Enter_Target(int unlocked, float height) {
     const int u = std::max(unlocked, 1);
@@ -109,6 +123,7 @@ bool Colorpage_Level_Screen::init() {
     addChild(Back_Button, 3);
 
     Grid_Height = Grid_Height_For(Total_colorpage_Level);
+    Sheet = std::make_unique<Cell_Sheet>(kSheetSlots);
     Page_Grid = ScrollView::create();
     Page_Grid->setDirection(ScrollView::Direction::VERTICAL);
     Page_Grid->setContentSize(Size(640, kViewHeight));
@@ -121,6 +136,7 @@ bool Colorpage_Level_Screen::init() {
 
     for (int i = 1; i <= Total_colorpage_Level; ++i) createLevelButton(CP_LevelAtPos(i), Cell_At(i, Grid_Height), i <= Unlocked_Pos);
     Page_Grid->jumpToBottom();
+    Last_Offset = Page_Grid->getInnerContainerPosition().y;
     Show_Rows_In_View();
     TextureCache::instance().letGo(kImagesOwner);
     scheduleUpdate();
@@ -144,22 +160,56 @@ void Colorpage_Level_Screen::update(float) { Show_Rows_In_View(); }
 // every picture uploaded at the first one. The row of margin keeps a scroll from showing a cell
 // a frame late.
 //
-// Pictures follow the same rule: all 49 decoded at once held tens of megabytes and made the first
-// frame wait for them, so a cell's picture is built as its row comes within a row of the view and
-// let go once it is more than two rows away (the gap keeps a small scroll back and forth from
-// building and dropping the same pictures over and over).
+// Pictures follow a wider rule: all 49 decoded at once held tens of megabytes and made the first
+// frame wait for them, so a cell's picture is built as its row comes within two rows of the view
+// (the opening scroll crosses a row in a few frames, and a picture built only as its cell shows
+// would make that frame wait for its decoding) and let go once it is more than three rows away
+// (the gap keeps a small scroll back and forth from building and dropping the same pictures over
+// and over).
 void Colorpage_Level_Screen::Show_Rows_In_View() {
     const float offset = Page_Grid->getInnerContainerPosition().y;
     for (int pos = 1; pos <= Total_colorpage_Level; ++pos) {
-        Button* c = Cells[pos];
+        Grid_Cell* c = Cells[pos];
         if (!c) continue;
         const float y = c->getPositionY() + offset;
         const bool near = Near_View(y);
         c->setVisible(near);
-        if (near) Build_Picture(pos);
-        else if (y < -2 * kRowStep || y > kViewHeight + 2 * kRowStep) Drop_Picture(pos);
+        if (!near) Sheet->release(c);
+        if (Within_Rows(y, 2)) Build_Picture(pos);
+        else if (!Within_Rows(y, 3)) Drop_Picture(pos);
+    }
+    Paint_Cells(offset);
+}
+
+// Cells are painted as they show at rest: one moving (a tap's bounce, a shake) waits. Once the grid
+// stops between whole pixels, the cells painted while it moved are painted again where they stand,
+// so that a still grid shows every cell exactly as its parts would.
+void Colorpage_Level_Screen::Paint_Cells(float offset) {
+    const bool still = offset == Last_Offset;
+    Last_Offset = offset;
+    if (!Flatten) return;
+    int painted = 0;
+    for (int pos = 1; pos <= Total_colorpage_Level && painted < kPaintsPerFrame; ++pos) {
+        Grid_Cell* c = Cells[pos];
+        if (!c || !c->isVisible() || !pictureBuilt(pos) || c->getNumberOfRunningActions() > 0) continue;
+        if (c->painted() && still && Sheet->offPixel(c)) Sheet->release(c);
+        if (!c->painted() && Sheet->paint(c)) ++painted;
     }
 }
+
+int Colorpage_Level_Screen::flatCells() const {
+    int n = 0;
+    for (const Grid_Cell* c : Cells) n += c && c->drawnFlat();
+    return n;
+}
+
+void Colorpage_Level_Screen::flattenCells(bool on) {
+    Flatten = on;
+    if (on) return;
+    for (Grid_Cell* c : Cells) Sheet->release(c);
+}
+
+Texture* Colorpage_Level_Screen::cellSheet() const { return Sheet->texture(); }
 
 bool Colorpage_Level_Screen::pictureBuilt(int position) const {
     const Node* holder = position >= 1 && position <= Total_colorpage_Level ? Picture_Holders[position] : nullptr;
@@ -199,6 +249,7 @@ void Colorpage_Level_Screen::Build_Picture(int pos) {
 void Colorpage_Level_Screen::Drop_Picture(int pos) {
     Node* holder = Picture_Holders[pos];
     if (!holder || holder->getChildrenCount() == 0) return;
+    Sheet->release(Cells[pos]);
     std::vector<std::string> paths;
     for (Node* child : holder->getChildren())
         if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getTexture())
@@ -212,7 +263,7 @@ Button* Colorpage_Level_Screen::cell(int position) const {
 }
 
 void Colorpage_Level_Screen::createLevelButton(int page, Vec2 position, bool unlocked) {
-    Button* cell = Button::create("colorpage_Level_Box.png");
+    Grid_Cell* cell = Grid_Cell::create("colorpage_Level_Box.png");
     cell->setZoomScale(0);
     cell->setPressedActionEnabled(false);
     cell->setPosition(position);

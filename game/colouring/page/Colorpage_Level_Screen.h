@@ -5,6 +5,7 @@
 // level screen (every page done). It writes nothing to the store.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,16 +13,21 @@
 
 namespace snug {
 class Button;
+class Texture;
 class ParticleSystem;
 class ScrollView;
 class Sprite;
 }  // namespace snug
+
+class Cell_Sheet;
+class Grid_Cell;
 
 class Colorpage_Level_Screen : public snug::Layer {
 public:
     // A new scene holding the grid; without the layer when set-up fails.
     static snug::Scene* createScene();
     static Colorpage_Level_Screen* create();
+    ~Colorpage_Level_Screen() override;
     bool init() override;
     void update(float dt) override;
 
@@ -45,10 +51,15 @@ public:
     snug::Button* backButton() const { return Back_Button; }
     // The cell of order position 1..49, or nullptr.
     snug::Button* cell(int position) const;
-    // Whether the cell of order position 1..49 has its picture built (it is near the view).
+    // Whether the cell of order position 1..49 has its picture built (it is within two rows of the view).
     bool pictureBuilt(int position) const;
     // The opening scroll's target (vertical percentage) and length for the stored progress.
     static float Enter_Target(int unlocked, float height);
+    // How many cells are drawn flat, from the shared sheet; off, every cell draws its parts.
+    int flatCells() const;
+    void flattenCells(bool on);
+    // The texture the flat cells are drawn from (null before the first is painted).
+    snug::Texture* cellSheet() const;
 
 private:
     void createLevelButton(int page, snug::Vec2 position, bool unlocked);
@@ -58,6 +69,7 @@ private:
     void Show_Rows_In_View();
     void Build_Picture(int pos);
     void Drop_Picture(int pos);
+    void Paint_Cells(float offset);
 
     int Unlocked_Pos = 1;
     int Completed_Pos = 0;
@@ -67,7 +79,10 @@ private:
     snug::Button* Back_Button = nullptr;
     snug::ScrollView* Page_Grid = nullptr;
     snug::ParticleSystem* Click_Particle = nullptr;
-    snug::Button* Cells[50] = {};
+    Grid_Cell* Cells[50] = {};
+    std::unique_ptr<Cell_Sheet> Sheet;
+    bool Flatten = true;
+    float Last_Offset = 0;
     snug::Node* Picture_Holders[50] = {};
     bool Thumb_Broken[50] = {};
 };

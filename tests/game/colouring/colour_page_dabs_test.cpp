@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "engine/backend/backend.h"
+#include "engine/director.h"
 #include "engine/rendertexture.h"
 #include "engine/sprite.h"
 #include "engine/spritebatch.h"
 #include "game/colouring/page/ColorPage_View.h"
+#include "game/colouring/page/Flat_Layer.h"
 #include "game/shell/GameState.h"
 #include "tests/game/screens/screen_fixture.h"
 
@@ -115,6 +117,47 @@ TEST_F(ColourPageDabs, FinishedDabsArePaintedIntoTheCanvasAndThePageLooksTheSame
     engine().step(1);
     EXPECT_EQ(view->dabCanvas(), nullptr);
     EXPECT_EQ(view->dabBatch()->getChildrenCount(), 0u);
+}
+
+// The picture's still stacks, once the camera rests on a region, are drawn as two paintings: a
+// handful of triangles instead of thousands, and the very frame drawing them gives.
+TEST_F(ColourPageDabs, AStillPictureIsDrawnAsItsPaintingsAndLooksTheSame) {
+    ColorPage_View* view = Open(true);
+    engine().director()->setRenderer(&backend_);  // frames drawn, so decoded images go up
+    colour_page::Model& m = view->model();
+    m.StartColorPhase();
+    engine().advance(1);
+    EXPECT_FALSE(view->stillAbove()->drawnFlat()) << "the camera still moves";
+    engine().advance(14);
+    ASSERT_TRUE(view->stillBelow()->drawnFlat());
+    ASSERT_TRUE(view->stillAbove()->drawnFlat());
+
+    snug::DrawList flat_list, drawn_list;
+    engine().director()->buildDrawList(flat_list);
+    std::vector<uint8_t> flat, drawn;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend_.readFrame(flat, w, h));
+    view->stillBelow()->changed();
+    view->stillAbove()->changed();
+    EXPECT_FALSE(view->stillAbove()->drawnFlat());
+    engine().director()->buildDrawList(drawn_list);
+    ASSERT_TRUE(backend_.readFrame(drawn, w, h));
+    EXPECT_LT(flat_list.triangleCount() * 4, drawn_list.triangleCount());
+    ASSERT_EQ(flat.size(), drawn.size());
+    int worst = 0;
+    size_t apart = 0;
+    for (size_t i = 0; i < flat.size(); ++i) {
+        if (i % 4 == 3) continue;
+        const int d = std::abs(int(flat[i]) - int(drawn[i]));
+        worst = std::max(worst, d);
+        apart += d > 2;
+    }
+    EXPECT_LE(worst, 2) << apart << " channels apart; a blended edge may round a little";
+
+    // A change under a layer is drawn at once, and painted again once it holds still.
+    engine().advance(0.5);
+    EXPECT_TRUE(view->stillAbove()->drawnFlat());
+    engine().director()->setRenderer(nullptr);
 }
 
 TEST_F(ColourPageDabs, WithoutARendererEveryDabStaysASprite) {

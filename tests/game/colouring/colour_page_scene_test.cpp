@@ -123,6 +123,34 @@ TEST_F(ColourPageScene, ThePageHoldsThePushedScreensFirstImagesOnlyWhileItShows)
     EXPECT_FALSE(cache.holds(pen_owner));
 }
 
+// Behind a fade the page is made over the frames while the screen before still shows: the model
+// in its first update, each label in one of its own, then the pushed screens' holds. Shown without
+// a fade, it is made whole at once.
+TEST_F(ColourPageScene, BehindAFadeThePageIsMadeOverFramesAndWholeBeforeItShows) {
+    snug::TextureCache& cache = snug::TextureCache::instance();
+    Selected_color_Level = 44;
+    show(snug::Scene::create());
+    engine_->director()->replaceScene(snug::TransitionFade::create(1.0f, ColorPage_View::createScene()));
+    engine().step(1);
+    ColorPage_View* view = Page_View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->hasModel());
+    EXPECT_FALSE(view->builtWhole());
+    EXPECT_FALSE(cache.holds(Colorpage_Level_Screen::kImagesOwner));
+    int frames = 1;
+    while (!view->builtWhole() && frames < 30) {
+        engine().step(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5) << "model, two labels, two holds";
+    EXPECT_LT(engine_->director()->getTransitionProgress(), 0.5) << "all before the page shows";
+    EXPECT_TRUE(cache.holds(Colorpage_Level_Screen::kImagesOwner));
+    EXPECT_TRUE(cache.holds(color_pen_selection::kImagesOwner));
+
+    ColorPage_View* plain = Open(44);
+    EXPECT_TRUE(plain->builtWhole()) << "shown at once";
+}
+
 TEST_F(ColourPageScene, AForegroundAfterThePageIsGoneReachesNothing) {
     ColorPage_View* view = Open(44);
     engine().touchDown({320, 500});

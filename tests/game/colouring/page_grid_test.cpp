@@ -2,8 +2,10 @@
 // thumbnails and score bars, the opening scroll, taps and the ways out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
+#include "engine/backend/backend.h"
 #include "engine/button.h"
 #include "engine/director.h"
 #include "engine/progress.h"
@@ -189,17 +191,21 @@ TEST_F(PageGrid, AnUnlockedTapOpensOnlyTheFirstPageAndLeavesOneSceneOnTheStack) 
 
 TEST_F(PageGrid, OnlyTheCellsInOrNearTheViewAreDrawnAsTheGridScrolls) {
     Colorpage_Level_Screen* grid = Open({{"colorpage_UNLOCKED_POS", 49}});
-    // Cell centres in view space: shown within one row of the 1000-unit view, hidden beyond.
+    // Cell centres in view space: shown within one row of the 1000-unit view, hidden beyond; the
+    // picture built within two rows, so that it is decoded by the time a scroll shows it, and let go
+    // beyond three.
+    auto within = [](float y, float rows) {
+        return y > -rows * Colorpage_Level_Screen::kRowStep && y < 1000 + rows * Colorpage_Level_Screen::kRowStep;
+    };
     auto check = [&](const char* when) {
         const float offset = grid->pageGrid()->getInnerContainerPosition().y;
         int shown = 0;
         for (int pos = 1; pos <= 49; ++pos) {
             const float y = grid->cell(pos)->getPositionY() + offset;
-            const bool near = y > -Colorpage_Level_Screen::kRowStep && y < 1000 + Colorpage_Level_Screen::kRowStep;
+            const bool near = within(y, 1);
             EXPECT_EQ(grid->cell(pos)->isVisible(), near) << when << ", position " << pos;
-            const bool far = y < -2 * Colorpage_Level_Screen::kRowStep || y > 1000 + 2 * Colorpage_Level_Screen::kRowStep;
-            if (near || far) {
-                EXPECT_EQ(grid->pictureBuilt(pos), near) << when << ", position " << pos << ": its picture";
+            if (within(y, 2) || !within(y, 3)) {
+                EXPECT_EQ(grid->pictureBuilt(pos), within(y, 2)) << when << ", position " << pos << ": its picture";
             }
             shown += near;
         }
@@ -223,6 +229,54 @@ TEST_F(PageGrid, OnlyTheCellsInOrNearTheViewAreDrawnAsTheGridScrolls) {
     // A cell brought into view takes taps again.
     engine().tap(grid->cell(1));
     EXPECT_EQ(Effects_Of("Tool_Enable_SFX.mp3"), 1);
+}
+
+// Through the real offscreen renderer: the cells in view are painted into one sheet over the first
+// frames and drawn from it in one batch, looking as their parts do; a cell scaled by a tap draws its
+// parts again.
+TEST_F(PageGrid, CellsInViewAreDrawnFromOneSheetAndLookAsTheirPartsDo) {
+    snug::Backend backend;
+    ASSERT_TRUE(backend.open({.width = 640, .height = 1136, .offscreen = true}));
+    engine().director()->setRenderer(&backend);  // frames drawn, so decoded images go up
+    Colorpage_Level_Screen* grid = Open({{"colorpage_UNLOCKED_POS", 5}, {"colorpage_Percentage_44", 60}});
+    engine().advance(2.5);  // the opening scroll, then the cells painted where they rest
+    int shown = 0;
+    for (int pos = 1; pos <= 49; ++pos) shown += grid->cell(pos)->isVisible();
+    EXPECT_EQ(grid->flatCells(), shown) << "every cell drawn is flat";
+    ASSERT_NE(grid->cellSheet(), nullptr);
+
+    snug::DrawList list;
+    engine().director()->buildDrawList(list);
+    int sheet_batches = 0, picture_batches = 0;
+    for (const snug::DrawCommand& c : list.commands()) {
+        if (c.kind != snug::DrawCommandKind::Triangles || !c.texture) continue;
+        sheet_batches += c.texture == grid->cellSheet();
+        picture_batches += c.texture->path().find("colorpage_level_") != std::string::npos;
+    }
+    EXPECT_EQ(sheet_batches, 1);
+    EXPECT_EQ(picture_batches, 0);
+
+    std::vector<uint8_t> flat, parts;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend.readFrame(flat, w, h));
+    grid->flattenCells(false);
+    EXPECT_EQ(grid->flatCells(), 0);
+    ASSERT_TRUE(backend.readFrame(parts, w, h));
+    ASSERT_EQ(flat.size(), parts.size());
+    int worst = 0;
+    for (size_t i = 0; i < flat.size(); ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(int(flat[i]) - int(parts[i])));
+    EXPECT_LE(worst, 2) << "a blended edge may round a little";
+
+    grid->flattenCells(true);
+    engine().advance(0.5);
+    EXPECT_EQ(grid->flatCells(), shown);
+    snug::Button* first = grid->cell(1);
+    first->setScale(0.45f);
+    EXPECT_EQ(grid->flatCells(), shown - 1) << "a bouncing cell draws its parts";
+    first->setScale(0.49f);
+    EXPECT_EQ(grid->flatCells(), shown);
+    backend.close();
 }
 
 TEST_F(PageGrid, ADragOpensNothing) {
