@@ -93,11 +93,27 @@ void AudioPlayer::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 AudioBackend& AudioPlayer::backend() { return *backend_; }
 
-void AudioPlayer::setResolver(SoundResolver resolver) { resolver_ = std::move(resolver); }
+void AudioPlayer::setResolver(SoundResolver resolver) {
+    resolver_ = std::move(resolver);
+    resolved_.clear();
+}
 
 std::string AudioPlayer::resolve(const std::string& name) const {
     if (name.empty()) return {};
-    auto lookup = [this](const std::string& n) { return resolver_ ? resolver_(n) : defaultResolve(n); };
+    if (resolver_) return resolveWith(name, resolver_);
+    // A name asked for with the wrong extension costs a look in every search path for each
+    // extension tried, and the game plays the same few dozen sounds again and again.
+    if (resolvedGeneration_ != filesGeneration()) {
+        resolved_.clear();
+        resolvedGeneration_ = filesGeneration();
+    }
+    if (auto it = resolved_.find(name); it != resolved_.end()) return it->second;
+    std::string path = resolveWith(name, defaultResolve);
+    resolved_.emplace(name, path);
+    return path;
+}
+
+std::string AudioPlayer::resolveWith(const std::string& name, const SoundResolver& lookup) const {
     std::string path = lookup(name);
     if (!path.empty()) return path;
     std::filesystem::path p(name);
@@ -296,6 +312,7 @@ void AudioPlayer::update(double dt) {
 void AudioPlayer::reset() {
     backend_ = createNullAudioBackend();
     resolver_ = nullptr;
+    resolved_.clear();
     nextId_ = 1;
     live_.clear();
     musicFile_.clear();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace snug {
@@ -89,6 +90,8 @@ public:
     void setResolver(SoundResolver resolver);
     // The path that would play for `name` after the extension fallback (.ogg, .wav, .mp3 in that
     // order, skipping the requested extension), or "" when no candidate exists. Traces nothing.
+    // With the default resolver the answer is kept per name while the files' generation holds, so
+    // a sound played again asks the file system nothing.
     std::string resolve(const std::string& name) const;
 
     // ---- Music
@@ -148,10 +151,16 @@ private:
         bool paused = false;  // by the game (pauseAllEffects)
     };
     std::string resolveOrMissing(const std::string& name, const char* what) const;
+    // The extension fallback over one lookup.
+    std::string resolveWith(const std::string& name, const SoundResolver& lookup) const;
     void forgetEffect(SoundId id);
 
     std::unique_ptr<AudioBackend> backend_;
     SoundResolver resolver_;
+    // The default resolver's answers ("" for none) and the files' generation they hold for. A game
+    // resolver is asked every time: it may answer from anything.
+    mutable std::unordered_map<std::string, std::string> resolved_;
+    mutable uint64_t resolvedGeneration_ = 0;
     uint64_t nextId_ = 1;
     std::map<SoundId, Live> live_;
     std::string musicFile_;

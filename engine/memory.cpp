@@ -26,6 +26,12 @@ namespace {
 constexpr int kOwnMappingBytes = 256 * 1024;
 // The main thread, the decoding threads and the driver's threads allocate little besides images.
 constexpr int kArenas = 2;
+// Free memory a heap keeps at its top before giving it back. A software driver allocates and frees
+// a 64 KiB block for every draw, and its per-frame lists: at the library's default (128 KiB, never
+// raised once the mapping threshold is set) every one of those frees shrank the heap and the next
+// allocation grew it again, page faults and all, a few dozen microseconds a draw. Blocks of a
+// quarter megabyte and more are mapped on their own, so what stays is small blocks a frame reuses.
+constexpr int kKeptTopBytes = 4 << 20;
 #endif
 
 // The thread of the last release, joined before the next starts and at exit.
@@ -51,6 +57,7 @@ void tuneAllocator() {
 #if defined(__GLIBC__)
     // Setting the threshold also stops the library from raising it after a big free.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
     mallopt(M_ARENA_MAX, kArenas);
 #endif
 }

@@ -22,7 +22,8 @@ namespace snug::memory {
 
 // Tune the allocator, once, before the first thread and the first image: blocks of a decoded row
 // band and larger are mapped on their own, so freeing one returns its pages at once, and threads
-// share a few arenas.
+// share a few arenas. The smaller blocks a frame frees stay in the heap for the next frame (up to a
+// few megabytes), instead of going back to the system and being faulted in again.
 void tuneAllocator();
 // The resident memory of the process in megabytes (0 when it cannot be read).
 double residentMegabytes();

@@ -306,5 +306,33 @@ TEST_F(AudioTest, TheDefaultResolverUsesTheSearchPathsAndTheMissingSet) {
     resetFiles();
 }
 
+// Sounds are asked for by names that do not exist (".mp3" where a ".wav" was made), so each play
+// would look in every search path for every extension. The default resolver keeps its answers, a
+// missing sound's too, until the files' generation says a name may resolve differently.
+TEST_F(AudioTest, TheDefaultResolverKeepsItsAnswersUntilTheFilesChange) {
+    addFile("Sparkle.wav");
+    audio().setResolver(nullptr);
+    setAssetRoot(dir_.string());
+    const std::string sparkle = audio().resolve("Sparkle.mp3");
+    ASSERT_EQ(sparkle, (dir_ / "Sparkle.wav").string());
+    EXPECT_EQ(audio().resolve("Radio.mp3"), "");
+
+    // Changed behind the files' back: the kept answers stand.
+    fs::remove(dir_ / "Sparkle.wav");
+    addFile("Radio.ogg");
+    EXPECT_EQ(audio().resolve("Sparkle.mp3"), sparkle);
+    EXPECT_EQ(audio().resolve("Radio.mp3"), "");
+    EXPECT_EQ(audio().playEffect("Radio.mp3"), 0u) << "a kept miss is still a missing sound";
+    EXPECT_EQ(Trace::instance().ofKind("missing").size(), 1u);
+
+    // A file written through the engine (or a new search path, or the missing set) asks again.
+    ASSERT_TRUE(writeFileAtomic((dir_ / "Note.txt").string(), std::string("x")));
+    EXPECT_EQ(audio().resolve("Sparkle.mp3"), "");
+    EXPECT_EQ(audio().resolve("Radio.mp3"), (dir_ / "Radio.ogg").string());
+    addMissingFile("Radio.ogg");
+    EXPECT_EQ(audio().resolve("Radio.mp3"), "");
+    resetFiles();
+}
+
 }  // namespace
 }  // namespace snug
