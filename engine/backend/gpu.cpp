@@ -19,12 +19,6 @@ namespace snug::backend {
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 bool allOpaque(const uint8_t* rgba, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i)
         if (rgba[i * 4 + 3] != 255) return false;
@@ -75,10 +69,14 @@ bool changesNothing(const DrawVertex* vertices, int count, BlendFunc blend) {
 
 }  // namespace
 
-Gpu::Gpu(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+// Destroying a texture costs the driver little next to making one, but a scene's release lets go
+// of dozens at once.
+Gpu::Gpu(SDL_Renderer* renderer, bool software)
+    : renderer_(renderer), software_(software), pacer_(&threadCpuSeconds), destroyCost_(0.0001, 64 * 1024) {}
 
 Gpu::~Gpu() {
     for (auto& [id, up] : uploads_) destroy(up);
+    for (const Doomed& d : doomed_) SDL_DestroyTexture(d.texture);
 }
 
 void Gpu::destroy(Upload& up) {
@@ -87,6 +85,34 @@ void Gpu::destroy(Upload& up) {
         if (strip.texture) SDL_DestroyTexture(strip.texture);
     up.texture = nullptr;
     up.strips.clear();
+}
+
+void Gpu::letGo(Upload& up) {
+    auto bytesOf = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return size_t(w) * size_t(h) * 4;
+    };
+    if (up.texture) doomed_.push_back({up.texture, bytesOf(up.texture)});
+    for (Strip& strip : up.strips)
+        if (strip.texture) doomed_.push_back({strip.texture, bytesOf(strip.texture)});
+    up.texture = nullptr;
+    up.strips.clear();
+}
+
+double Gpu::destroyWithin(double budgetSeconds) {
+    // As uploads: a texture is destroyed only while its predicted cost fits, the oldest first, and
+    // at least one a frame so the backlog always shrinks.
+    const double start = threadCpuSeconds();
+    for (bool first = true; !doomed_.empty(); first = false) {
+        const Doomed d = doomed_.front();
+        const double before = threadCpuSeconds();
+        if (!first && before - start + destroyCost_.predictSeconds(d.bytes) > budgetSeconds) break;
+        doomed_.pop_front();
+        SDL_DestroyTexture(d.texture);
+        destroyCost_.measured(d.bytes, threadCpuSeconds() - before);
+    }
+    return threadCpuSeconds() - start;
 }
 
 void Gpu::setScaleMode(Upload& up, bool smooth) {
@@ -222,7 +248,8 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     }
     // Made even when nothing shows yet, so an image goes up when it always did.
     Upload* up = uploadFor(*texture);
-    if (!up || up->failed || invisible) return;  // undecodable image: draw nothing (already reported)
+    // An undecodable image draws nothing (already reported), nor does one not wholly up.
+    if (!up || up->failed || !up->complete || invisible) return;
     const bool opaque = up->opaque && blend == BlendFunc::NORMAL;
     if (!up->strips.empty()) drawStrips(vertices, count, *up, blend, clip);
     else if (up->texture) drawWith(vertices, count, up->texture, up->premultiplied, opaque, blend, clip);
@@ -416,7 +443,7 @@ bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc b
     if (!quadCoversSurface(q, blend)) return false;
     if (!texture) return true;
     Upload* up = uploadFor(*texture);
-    return up && !up->failed && up->opaque && !up->premultiplied;
+    return up && !up->failed && up->complete && up->opaque && !up->premultiplied;
 }
 
 bool Gpu::mayCoverSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
@@ -425,14 +452,7 @@ bool Gpu::mayCoverSurface(const DrawVertex* q, const Texture* texture, BlendFunc
 }
 
 void Gpu::putFirst(const std::vector<uint64_t>& ids) {
-    std::unordered_map<uint64_t, size_t> rank;
-    for (size_t i = 0; i < ids.size(); ++i) rank.emplace(ids[i], i);
-    auto rankOf = [&](uint64_t id) {
-        auto it = rank.find(id);
-        return it == rank.end() ? ids.size() : it->second;
-    };
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [&](const PendingUpload& a, const PendingUpload& b) { return rankOf(a.id) < rankOf(b.id); });
+    pacer_.putFirst(ids);
     decode::putFirst(ids);
 }
 
@@ -467,10 +487,11 @@ void Gpu::present() {
 
 void Gpu::sweep() {
     for (uint64_t id : freed_) {
-        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
+        pacer_.drop(id);
+        pendingImages_.erase(id);
         auto it = uploads_.find(id);
         if (it == uploads_.end()) continue;
-        destroy(it->second);
+        letGo(it->second);
         uploads_.erase(it);
     }
     freed_.clear();
@@ -595,9 +616,10 @@ Gpu::Strip Gpu::planStrip(const DecodedImage& image, int first, int rows, int te
 }
 
 Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const {
-    // Small enough for one texture to be made and filled within about a frame's share, big enough
-    // that a full-screen image draws in a few strips.
-    constexpr size_t kStripBytes = 1024 * 1024;
+    // Small enough that making and filling one (about half a millisecond on a loaded software
+    // driver) fits a frame's upload share with room to spare, so the pacer can hold that share;
+    // big enough that a full-screen image draws in a handful of strips, each a draw of its own.
+    constexpr size_t kStripBytes = 512 * 1024;
     Upload up;
     up.version = version;
     up.smooth = smooth;
@@ -619,89 +641,76 @@ Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, boo
     return up;
 }
 
-bool Gpu::uploadStrip(PendingUpload& pending) {
-    auto it = uploads_.find(pending.id);
-    if (it == uploads_.end()) return true;
-    Upload& up = it->second;
-    if (pending.nextStrip >= up.strips.size()) return true;
-    Strip& strip = up.strips[pending.nextStrip++];
-    const DecodedImage& image = pending.image;
+bool Gpu::makeStrip(Upload& up, Strip& strip, const DecodedImage& image) {
     strip.texture = createFromPixels(image.width, strip.texRows,
                                      image.rgba.data() + size_t(strip.texFirst) * size_t(image.width) * 4, up.smooth);
-    if (!strip.texture) {
-        log("render: cannot make a %dx%d texture: %s", image.width, strip.texRows, SDL_GetError());
-        destroy(up);
-        up.failed = true;
-        up.complete = true;
-        return true;
-    }
-    if (pending.nextStrip < up.strips.size()) return false;
-    up.complete = true;
-    return true;
+    if (strip.texture) return true;
+    log("render: cannot make a %dx%d texture: %s", image.width, strip.texRows, SDL_GetError());
+    letGo(up);
+    up.failed = true;
+    return false;
 }
 
-void Gpu::finishPending(uint64_t id) {
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (it->id != id) continue;
-        const auto start = std::chrono::steady_clock::now();
-        while (!uploadStrip(*it)) {
-        }
-        imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        pending_.erase(it);
-        return;
-    }
+bool Gpu::uploadPiece(uint64_t id, size_t piece) {
+    auto up = uploads_.find(id);
+    auto image = pendingImages_.find(id);
+    if (up == uploads_.end() || image == pendingImages_.end() || piece >= up->second.strips.size()) return false;
+    return makeStrip(up->second, up->second.strips[piece], image->second);
 }
 
-bool Gpu::startNextUpload() {
+void Gpu::finished(uint64_t id, bool ok) {
+    pendingImages_.erase(id);
+    auto it = uploads_.find(id);
+    if (it == uploads_.end()) return;
+    it->second.complete = true;
+    if (!ok) it->second.failed = true;
+}
+
+bool Gpu::queueNext() {
     for (;;) {
         std::optional<decode::ReadyImage> ready = decode::takeNextReady();
         if (!ready) return false;
         if (uploads_.count(ready->id)) continue;
-        uploads_.emplace(ready->id, planFileUpload(ready->image, ready->version, ready->smooth));
-        pending_.push_back({ready->id, std::move(ready->image), 0});
+        queueImage(ready->id, std::move(ready->image), ready->version, ready->smooth);
         return true;
     }
 }
 
-void Gpu::uploadAhead(double budgetSeconds) {
-    // The budget is the main thread's own time; the wall clock only stops a frame that is held up.
-    // A strip starts only when one as costly as the last still fits (the first of a frame always).
-    const double cpu0 = threadCpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    for (bool first = true;; first = false) {
-        const double cpu = threadCpuSeconds();
-        if (!first && (cpu - cpu0 + lastStripSeconds_ > budgetSeconds ||
-                       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() >=
-                           4 * budgetSeconds))
-            return;
-        if (pending_.empty() && !startNextUpload()) return;
-        if (uploadStrip(pending_.front())) pending_.pop_front();
-        lastStripSeconds_ = threadCpuSeconds() - cpu;
-    }
+void Gpu::queueImage(uint64_t id, DecodedImage image, uint64_t version, bool smooth) {
+    Upload up = planFileUpload(image, version, smooth);
+    std::vector<size_t> bytes;
+    for (const Strip& strip : up.strips) bytes.push_back(size_t(up.width) * size_t(strip.texRows) * 4);
+    uploads_[id] = std::move(up);
+    pendingImages_[id] = std::move(image);
+    pacer_.add(id, std::move(bytes));
 }
 
-void Gpu::uploadAllReady() {
-    while (startNextUpload()) {
-    }
-    for (PendingUpload& p : pending_)
-        while (!uploadStrip(p)) {
-        }
-    pending_.clear();
+void Gpu::uploadAhead(double budgetSeconds) {
+    // The budget is the main thread's own time: freed textures go first, as they give memory back.
+    const double spent = destroyWithin(budgetSeconds);
+    pacer_.uploadWithin(budgetSeconds - spent, *this);
 }
+
+void Gpu::uploadAllReady() { pacer_.finishAll(*this); }
 
 Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     auto it = uploads_.find(texture.id());
     if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed)) {
         Upload& up = it->second;
-        if (!up.complete) finishPending(texture.id());
+        if (!up.complete) {
+            // Wanted now: the strips still to go up go at once, as a wait.
+            const auto start = std::chrono::steady_clock::now();
+            pacer_.finish(texture.id(), *this);
+            imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         if (up.smooth != texture.isSmooth()) setScaleMode(up, texture.isSmooth());
         return &up;
     }
     Upload up;
     if (it != uploads_.end()) {
-        const uint64_t id = texture.id();
-        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
-        destroy(it->second);
+        pacer_.drop(texture.id());
+        pendingImages_.erase(texture.id());
+        letGo(it->second);
         uploads_.erase(it);
     }
     up.version = texture.version();
@@ -710,11 +719,8 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
         case TextureKind::File:
             if (std::optional<DecodedImage> image = decodeFile(texture)) {
                 // Wanted now: every strip goes up at once.
-                up = planFileUpload(*image, texture.version(), texture.isSmooth());
-                uploads_[texture.id()] = up;
-                PendingUpload now{texture.id(), std::move(*image), 0};
-                while (!uploadStrip(now)) {
-                }
+                queueImage(texture.id(), std::move(*image), texture.version(), texture.isSmooth());
+                pacer_.finish(texture.id(), *this);
                 return &uploads_[texture.id()];
             }
             break;

@@ -105,7 +105,7 @@ TEST_F(DecodeTest, ABigImageHalfwayUpWhenFirstDrawnIsDrawnWhole) {
 }
 
 TEST_F(DecodeTest, ABigImageStoredInStripsDrawsTheSamePixelsAsOneTexture) {
-    // Three strips' worth of rows with translucent bands, so a seam that is missed or drawn twice,
+    // Several strips' worth of rows with translucent bands, so a seam that is missed or drawn twice,
     // or a strip sampled from the wrong rows, changes pixels.
     const int w = 300, h = 2300;  // within the stored size limit
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
