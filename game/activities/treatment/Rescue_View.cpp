@@ -159,13 +159,10 @@ std::vector<std::string> Rescue_View::Scene_Sounds() const {
 
 std::vector<std::string> Rescue_View::Scene_Images() const {
     // The tools as carried, and the pictures their steps swap in.
-    std::vector<std::string> images = {"RV_Use_Nail_Cutter2.png", "RV_Use_Cutskin2.png",  "RV_Use_Pluker2.png",
-                                       "RV_Use_Waterjug_2.png",   "RV_Use_Waterjug_3.png", "RV_Use_Scissor_2.png",
-                                       "RV_Food_Anim_2.png",      "RV_Food_Anim_3.png"};
-    for (const Tool_Row<Rescue_View>& row : Tool_Table())
-        if (row.image) images.push_back(row.image);
-    for (int n = 1; n <= 4; ++n) images.push_back("RV_Use_Jug_Water_Anim_" + std::to_string(n) + ".png");
-    return images;
+    return Carried_Images(Tool_Table(),
+                          {"RV_Use_Nail_Cutter2.png", "RV_Use_Cutskin2.png", "RV_Use_Pluker2.png", "RV_Use_Waterjug_2.png",
+                           "RV_Use_Waterjug_3.png", "RV_Use_Scissor_2.png", "RV_Food_Anim_2.png", "RV_Food_Anim_3.png"},
+                          "RV_Use_Jug_Water_Anim_%d.png", 1, 4);
 }
 
 // ---- Construction ------------------------------------------------------------------------------
