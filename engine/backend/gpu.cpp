@@ -320,27 +320,73 @@ void addCovered(const DrawVertex* tri, float left, float right, float lo, float 
 
 }  // namespace
 
+namespace {
+
+void grow(UnitBox& box, const DrawVertex& v) {
+    box.minX = std::min(box.minX, v.x);
+    box.maxX = std::max(box.maxX, v.x);
+    box.minY = std::min(box.minY, v.y);
+    box.maxY = std::max(box.maxY, v.y);
+}
+
+// Whether two boxes share more than an edge.
+bool overlap(const UnitBox& a, const UnitBox& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+}  // namespace
+
 void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip) {
-    const float rows = float(up.height), columns = float(up.width);
+    const float rows = float(up.height);
     // Under these blends a fully transparent texel leaves its pixel as it was, so whatever samples
     // only such texels need not be drawn.
     const bool trim = transparentKeepsDestination(blend);
-    for (size_t i = 0; i < up.strips.size(); ++i) {
-        const Strip& strip = up.strips[i];
-        if (!strip.texture) continue;
-        if (trim && !strip.covers()) continue;
-        // The first and last strips also take whatever lies beyond the image's edge (clamped).
-        const float lo = i == 0 ? -HUGE_VALF : float(strip.first) / rows;
-        const float hi = i + 1 == up.strips.size() ? HUGE_VALF : float(strip.first + strip.rows) / rows;
-        stripScratch_.clear();
-        for (int t = 0; t + 2 < count; t += 3) {
-            const DrawVertex* tri = vertices + t;
-            const float vMin = std::min({tri[0].v, tri[1].v, tri[2].v}), vMax = std::max({tri[0].v, tri[1].v, tri[2].v});
+    // Each strip gathers the parts of the triangles over its rows, and the strips draw one after
+    // another. Triangles that overlap on the screen must still be drawn in their order (a skeleton
+    // draws a paw over a leg from one sheet), so a part that overlaps what a later strip has
+    // gathered has everything gathered so far drawn first.
+    runs_.resize(up.strips.size());
+    for (StripRun& run : runs_) {
+        run.vertices.clear();
+        run.box = {};
+    }
+    for (int t = 0; t + 2 < count; t += 3) {
+        const DrawVertex* tri = vertices + t;
+        const float vMin = std::min({tri[0].v, tri[1].v, tri[2].v}), vMax = std::max({tri[0].v, tri[1].v, tri[2].v});
+        for (size_t i = 0; i < up.strips.size(); ++i) {
+            const Strip& strip = up.strips[i];
+            if (!strip.texture || (trim && !strip.covers())) continue;
+            // The first and last strips also take whatever lies beyond the image's edge (clamped).
+            const float lo = i == 0 ? -HUGE_VALF : float(strip.first) / rows;
+            const float hi = i + 1 == up.strips.size() ? HUGE_VALF : float(strip.first + strip.rows) / rows;
             if (vMax < lo || vMin > hi) continue;
-            if (vMin >= lo && vMax <= hi) stripScratch_.insert(stripScratch_.end(), tri, tri + 3);
-            else clipToRows(tri, lo, hi, stripScratch_);
+            partScratch_.clear();
+            if (vMin >= lo && vMax <= hi) partScratch_.insert(partScratch_.end(), tri, tri + 3);
+            else clipToRows(tri, lo, hi, partScratch_);
+            if (partScratch_.empty()) continue;
+            UnitBox part;
+            for (const DrawVertex& v : partScratch_) grow(part, v);
+            for (size_t later = i + 1; later < runs_.size(); ++later) {
+                if (!overlap(runs_[later].box, part)) continue;
+                drawRuns(up, blend, clip);
+                break;
+            }
+            StripRun& run = runs_[i];
+            run.vertices.insert(run.vertices.end(), partScratch_.begin(), partScratch_.end());
+            for (const DrawVertex& v : partScratch_) grow(run.box, v);
         }
-        if (stripScratch_.empty()) continue;
+    }
+    drawRuns(up, blend, clip);
+}
+
+void Gpu::drawRuns(const Upload& up, BlendFunc blend, const Rect* clip) {
+    const float rows = float(up.height), columns = float(up.width);
+    const bool trim = transparentKeepsDestination(blend);
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        std::vector<DrawVertex>& part = runs_[i].vertices;
+        runs_[i].box = {};
+        if (part.empty()) continue;
+        const Strip& strip = up.strips[i];
         // Where the strip's coverage can show, as a scissor: the triangles themselves stay as they
         // are, so every pixel drawn gets the very same colour. A texel of margin on each side, as
         // smooth sampling reads the texels within half a texel of a pixel's centre; the image's
@@ -352,15 +398,17 @@ void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, Bl
             const float top = strip.coverTop > 1 ? float(strip.coverTop - 1) / rows : -HUGE_VALF;
             const float bottom = strip.coverBottom + 2 < up.height ? float(strip.coverBottom + 2) / rows : HUGE_VALF;
             UnitBox box;
-            for (size_t t = 0; t + 2 < stripScratch_.size(); t += 3)
-                addCovered(stripScratch_.data() + t, left, right, top, bottom, box);
-            if (box.isEmpty()) continue;
+            for (size_t t = 0; t + 2 < part.size(); t += 3) addCovered(part.data() + t, left, right, top, bottom, box);
+            if (box.isEmpty()) {
+                part.clear();
+                continue;
+            }
             within = pixelsAround(box);
         }
-        for (DrawVertex& v : stripScratch_) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
+        for (DrawVertex& v : part) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
         const bool opaque = strip.opaque && blend == BlendFunc::NORMAL;
-        drawWith(stripScratch_.data(), int(stripScratch_.size()), strip.texture, false, opaque, blend, clip,
-                 within ? &*within : nullptr);
+        drawWith(part.data(), int(part.size()), strip.texture, false, opaque, blend, clip, within ? &*within : nullptr);
+        part.clear();
     }
 }
 

@@ -152,8 +152,11 @@ private:
     // `within` (pixels), when given, narrows the clip further.
     void drawWith(const DrawVertex* vertices, int count, SDL_Texture* texture, bool premultiplied, bool opaque,
                   BlendFunc blend, const Rect* clip, const SDL_Rect* within = nullptr);
-    // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows.
+    // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows,
+    // in the triangles' order wherever they overlap.
     void drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip);
+    // Draw what each strip has gathered, strip by strip, and empty them.
+    void drawRuns(const Upload& up, BlendFunc blend, const Rect* clip);
     Upload* uploadFor(const Texture& texture);
     std::optional<DecodedImage> decodeFile(const Texture& texture);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
@@ -178,7 +181,13 @@ private:
     float unitsH_ = 0;                    // height of the surface in units (for the y flip)
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
-    std::vector<DrawVertex> stripScratch_;
+    // The triangle parts each strip of the image being drawn has gathered, and where they lie.
+    struct StripRun {
+        std::vector<DrawVertex> vertices;
+        UnitBox box;
+    };
+    std::vector<StripRun> runs_;
+    std::vector<DrawVertex> partScratch_;
     std::vector<uint64_t> freed_;
     // The pixels of file images whose strips are going up.
     std::unordered_map<uint64_t, DecodedImage> pendingImages_;
