@@ -99,7 +99,10 @@ size_t UploadPacer::uploadWithin(double budgetSeconds, UploadSink& sink) {
         Pending& front = queue_.front();
         if (front.next < front.pieces.size()) {
             const double left = budgetSeconds - (clock_() - start);
-            if (!(overdue && made == 0) && cost_.predictSeconds(front.pieces[front.next]) > left) break;
+            // The frame's first piece may take the budget's end with it by half its cost: a frame
+            // whose own drawing leaves little room still moves the queue.
+            const double predicted = cost_.predictSeconds(front.pieces[front.next]);
+            if (!(overdue && made == 0) && predicted > left + (made == 0 ? predicted / 2 : 0)) break;
             ++made;
         }
         if (uploadNext(front, sink)) queue_.pop_front();

@@ -79,9 +79,10 @@ public:
     size_t pendingCount() const { return queue_.size(); }
 
     // Upload pieces in queue order (asking the sink for more images when the queue runs dry) for
-    // at most `budgetSeconds`: a piece starts only when its predicted cost fits what is left. After
-    // kStarvedFrames calls in a row where not even the first piece fitted, the next call makes one
-    // whatever it costs, so uploads never stall. Returns the pieces made.
+    // at most `budgetSeconds`: a piece starts only when its predicted cost fits what is left (the
+    // frame's first piece, when half of it does). After kStarvedFrames calls in a row where not
+    // even that was so, the next call makes one whatever it costs, so uploads never stall.
+    // Returns the pieces made.
     size_t uploadWithin(double budgetSeconds, UploadSink& sink);
     // Every piece of `id` still to go up, now, whatever the budget. Returns the seconds it took
     // (0 when nothing was pending).

@@ -4,6 +4,7 @@
 // before its last piece is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(UploadPacerTest, AFrameStartsAPieceOnlyWhileItsMeasuredCostStillFits) {
+TEST_F(UploadPacerTest, AFrameStartsAPieceOnlyWhileItsMeasuredCostStillFitsAndItsFirstWhenHalfOfItDoes) {
     struct Case {
         const char* name;
         double secondsPerPiece;
@@ -86,19 +87,22 @@ TEST_F(UploadPacerTest, AFrameStartsAPieceOnlyWhileItsMeasuredCostStillFits) {
         {"a loaded machine", 0.0005, 0.0008, 1},
         {"two a frame", 0.00039, 0.0008, 2},
         {"a tight frame", 0.00025, 0.0003, 1},
+        {"half of one fits", 0.0004, 0.00025, 1},
+        {"less than half fits", 0.0004, 0.00015, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
         sink.secondsPerPiece = c.secondsPerPiece;
         for (uint64_t id = 1; id <= 8; ++id) ready(id, 5);
-        frame(c.budget);  // the cost is learnt from the first pieces
+        for (int f = 0; f < 5; ++f) frame(c.budget);  // the cost is learnt from the first pieces
         for (int f = 0; f < 6; ++f) {
             size_t before = 0, after = 0;
             for (auto& [id, n] : sink.made) before += n;
             const double took = frame(c.budget);
             for (auto& [id, n] : sink.made) after += n;
-            EXPECT_LE(took, c.budget + 1e-12) << "frame " << f;
+            EXPECT_LE(took, std::max(c.budget, c.secondsPerPiece * c.piecesPerFrame) + 1e-12) << "frame " << f;
+            EXPECT_LE(took, c.budget + c.secondsPerPiece / 2 + 1e-12) << "frame " << f;
             EXPECT_EQ(after - before, c.piecesPerFrame) << "frame " << f;
         }
     }
