@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "engine/backend/backend.h"
 #include "engine/director.h"
@@ -15,8 +16,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Taken while the program's statics are made, before main() runs: start-up costs count.
-const Clock::time_point kProgramStart = Clock::now();
+// How long the process has existed, asked while the program's statics are made. Until then it ran
+// on one thread, mapping and linking its libraries, so its age is the processor time it used plus
+// the time it waited for a processor (time blocked on a cold disk is missed).
+Clock::duration processAge() {
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    double seconds = double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9;
+    // "run time, run-queue wait, time slices", in nanoseconds.
+    if (std::FILE* stat = std::fopen("/proc/self/schedstat", "r")) {
+        unsigned long long run = 0, waited = 0;
+        if (std::fscanf(stat, "%llu %llu", &run, &waited) == 2) seconds += double(waited) * 1e-9;
+        std::fclose(stat);
+    }
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// When the process started: loading the libraries counts as start-up as much as what main() does.
+const Clock::time_point kProgramStart = Clock::now() - processAge();
 
 double threadCpuSeconds() {
     timespec ts{};

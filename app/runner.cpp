@@ -106,7 +106,11 @@ public:
         }
         // The first scene's images are decoding since it was built: they go up before its first
         // frame, while nothing shows yet.
-        if (frames_) backend_.prepareFirstFrame(kFirstImagesSeconds);
+        if (frames_) {
+            backend_.prepareFirstFrame(kFirstImagesSeconds);
+            // The start's uploads waited before any frame: the first frame's row counts its own.
+            backend_.takeImageWaitSeconds();
+        }
         step(1);  // the first scene enters
         if (!options_.deepLink.empty()) host::deliverDeepLink(options_.deepLink);
         return true;

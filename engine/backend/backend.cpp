@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/backend/driver_load.h"
 #include "engine/backend/gpu.h"
 #include "engine/backend/quiet_stderr.h"
 #include "engine/backend/text_ttf.h"
@@ -178,6 +179,8 @@ bool Backend::startImagesAndText(const BackendOptions& options) {
     setTargetRenderer(this);
     decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
     if (text_->isReady()) setTextRasteriser(text_.get());
+    // Offscreen, the driver loads meanwhile; a window's video talks to its display server first.
+    if (options_.offscreen && !options_.forceSoftware) backend::startDriverLoad();
     return true;
 }
 
@@ -186,6 +189,7 @@ bool Backend::open(const BackendOptions& options) {
     if (!started && !startImagesAndText(options)) return false;
 
     if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    backend::waitForDriverLoad();
     if (!startVideo()) return false;
 
     std::string glFailure;
@@ -260,6 +264,9 @@ struct Backend::WarmUp {
     TexturePtr opaque{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 255))};
     TexturePtr target{Texture::createTarget(8, 8)};
     size_t next = 0;  // the next kind to draw
+    // Frames still to come before the next kind: the first frame after the start shows none, since
+    // the driver builds the code of a kind in the frame it is drawn, and that frame ends the start.
+    int waitFrames = 0;
 
     static constexpr size_t kTextures = 5, kBlends = 3, kAlphas = 2, kClips = 2, kSurfaces = 2;
     static constexpr size_t kKinds = kTextures * kBlends * kAlphas * kClips * kSurfaces;
@@ -292,6 +299,7 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     submit(first);
     gpu_->clear(0, 0, 0, 1);
     finish();
+    if (warmUp_) warmUp_->waitFrames = 1;  // none left when every kind was shown while images decoded
     // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
     // need only a part of it.
     memory::releaseLargeCodeSoon();
@@ -308,6 +316,10 @@ bool Backend::warmUpNext() {
         // The driver's compiler has built all it is likely to need: its code can go until then.
         memory::releaseLargeCodeSoon();
         return false;
+    }
+    if (warmUp_->waitFrames > 0) {
+        --warmUp_->waitFrames;
+        return true;
     }
     // Kinds by index: texture, blend, vertex alpha, clip, then the surface (the frame first).
     size_t k = warmUp_->next++;

@@ -66,8 +66,8 @@ public:
     // when SDL's video cannot start at all.
     bool open(const BackendOptions& options);
     // The part of open() that needs no driver, ahead of it: the image decoder and the text
-    // rasteriser. A scene built now starts decoding its images while the driver starts, and its
-    // labels are laid out as drawn. open() then keeps these options and adds the rest; false when
+    // rasteriser; offscreen, the driver starts loading on a thread of its own. A scene built now
+    // starts decoding its images while the driver starts, and its labels are laid out as drawn. open() then keeps these options and adds the rest; false when
     // another backend is open.
     bool startImagesAndText(const BackendOptions& options);
     // Close everything open() made; safe to call twice.

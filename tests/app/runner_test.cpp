@@ -192,6 +192,7 @@ TEST_F(RunnerTest, FramesReportWritesOneMeasuredRowPerFrameAndLeavesTheTraceAlon
         // One thread's CPU time cannot exceed the wall time of the frame that holds it.
         EXPECT_GE(v[2] + 0.05, v[0] + v[1]) << line;
         EXPECT_GT(v[4], 0.0) << line;
+        EXPECT_LE(v[3], v[2] + 0.05) << line;  // the wait for images is a part of the frame
         EXPECT_GE(v[5], lastElapsed) << line;
         lastElapsed = v[5];
     }

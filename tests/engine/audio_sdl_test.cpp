@@ -54,6 +54,9 @@ protected:
             fs::path p = dir_ / name;
             return fs::is_regular_file(p) ? p.string() : std::string();
         });
+        // The mixer is opened by name when the device first opens; the build found it, so must the
+        // program. Only the device may be missing.
+        ASSERT_TRUE(sdlMixerAvailable()) << lastLog_;
         if (!installSdlAudio()) GTEST_SKIP() << "no audio device, not even the dummy driver: " << lastLog_;
     }
     void TearDown() override {

@@ -1,5 +1,5 @@
 // The start: the first scene's images and the driver's drawing code are ready before the first
-// frame, and the kinds of draw it did not need are shown to the driver one a frame.
+// frame, and the kinds of draw it did not need are shown to the driver one a frame after it.
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -34,7 +34,7 @@ Sprite* askForFirstScene(Director* director) {
     return sprite;
 }
 
-TEST_F(FirstFrame, TheFirstSceneIsDrawnWithItsImagesAndTheOtherKindsOfDrawFollowOneAFrame) {
+TEST_F(FirstFrame, TheFirstSceneIsDrawnWithItsImagesAndTheOtherKindsOfDrawFollowOneAFrameAfterIt) {
     writeSolid("start.png", 64, 64, kGreen);
     Sprite* sprite = askForFirstScene(engine_.director());
     ASSERT_TRUE(decode::waitIdle(10));
@@ -47,9 +47,11 @@ TEST_F(FirstFrame, TheFirstSceneIsDrawnWithItsImagesAndTheOtherKindsOfDrawFollow
     EXPECT_EQ(engine_.director()->getRunningScene(), nullptr);  // drawing it ran nothing
     backend_.takeImageWaitSeconds();
 
-    for (size_t frame = 1; frame <= left + 2; ++frame) {
+    // The first frame ends the start and shows none; each frame after it shows one.
+    for (size_t frame = 1; frame <= left + 3; ++frame) {
         engine_.step();
-        EXPECT_EQ(backend_.warmUpKindsLeft(), frame <= left ? left - frame : 0u) << "frame " << frame;
+        const size_t shown = frame - 1;
+        EXPECT_EQ(backend_.warmUpKindsLeft(), shown <= left ? left - shown : 0u) << "frame " << frame;
     }
     EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
     std::vector<uint8_t> rgba;
