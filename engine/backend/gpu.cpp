@@ -318,10 +318,6 @@ void addCovered(const DrawVertex* tri, float left, float right, float lo, float 
     }
 }
 
-}  // namespace
-
-namespace {
-
 void grow(UnitBox& box, const DrawVertex& v) {
     box.minX = std::min(box.minX, v.x);
     box.maxX = std::max(box.maxX, v.x);
