@@ -339,12 +339,12 @@ void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, Bl
     const bool trim = transparentKeepsDestination(blend);
     // Each strip gathers the parts of the triangles over its rows, and the strips draw one after
     // another. Triangles that overlap on the screen must still be drawn in their order (a skeleton
-    // draws a paw over a leg from one sheet), so a part that overlaps what a later strip has
-    // gathered has everything gathered so far drawn first.
+    // draws a paw over a leg from one sheet), so a part over one that a later strip has gathered
+    // first has that strip and those before it drawn.
     runs_.resize(up.strips.size());
     for (StripRun& run : runs_) {
         run.vertices.clear();
-        run.box = {};
+        run.boxes.clear();
     }
     for (int t = 0; t + 2 < count; t += 3) {
         const DrawVertex* tri = vertices + t;
@@ -362,25 +362,27 @@ void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, Bl
             if (partScratch_.empty()) continue;
             UnitBox part;
             for (const DrawVertex& v : partScratch_) grow(part, v);
-            for (size_t later = i + 1; later < runs_.size(); ++later) {
-                if (!overlap(runs_[later].box, part)) continue;
-                drawRuns(up, blend, clip);
-                break;
-            }
+            // The last later strip holding a part under this one: it and the strips before it
+            // draw now.
+            size_t under = 0;
+            for (size_t later = i + 1; later < runs_.size(); ++later)
+                for (const UnitBox& box : runs_[later].boxes)
+                    if (overlap(box, part)) under = later;
+            if (under > 0) drawRuns(up, blend, clip, under);
             StripRun& run = runs_[i];
             run.vertices.insert(run.vertices.end(), partScratch_.begin(), partScratch_.end());
-            for (const DrawVertex& v : partScratch_) grow(run.box, v);
+            run.boxes.push_back(part);
         }
     }
-    drawRuns(up, blend, clip);
+    drawRuns(up, blend, clip, runs_.size() - 1);
 }
 
-void Gpu::drawRuns(const Upload& up, BlendFunc blend, const Rect* clip) {
+void Gpu::drawRuns(const Upload& up, BlendFunc blend, const Rect* clip, size_t last) {
     const float rows = float(up.height), columns = float(up.width);
     const bool trim = transparentKeepsDestination(blend);
-    for (size_t i = 0; i < runs_.size(); ++i) {
+    for (size_t i = 0; i <= last && i < runs_.size(); ++i) {
         std::vector<DrawVertex>& part = runs_[i].vertices;
-        runs_[i].box = {};
+        runs_[i].boxes.clear();
         if (part.empty()) continue;
         const Strip& strip = up.strips[i];
         // Where the strip's coverage can show, as a scissor: the triangles themselves stay as they
@@ -660,10 +662,10 @@ Gpu::Strip Gpu::planStrip(const DecodedImage& image, int first, int rows, int te
 }
 
 Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const {
-    // Small enough that making and filling one (about half a millisecond on a loaded software
-    // driver) fits a frame's upload share with room to spare, so the pacer can hold that share;
-    // big enough that a full-screen image draws in a handful of strips, each a draw of its own.
-    constexpr size_t kStripBytes = 512 * 1024;
+    // Small enough for one texture to be made and filled within about a frame's upload share, big
+    // enough that a full-screen image draws in a few strips and a sheet in a few runs (each strip
+    // is a draw of its own, and a software driver pays for every draw).
+    constexpr size_t kStripBytes = 1024 * 1024;
     Upload up;
     up.version = version;
     up.smooth = smooth;

@@ -155,8 +155,8 @@ private:
     // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows,
     // in the triangles' order wherever they overlap.
     void drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip);
-    // Draw what each strip has gathered, strip by strip, and empty them.
-    void drawRuns(const Upload& up, BlendFunc blend, const Rect* clip);
+    // Draw what strips 0 to `last` have gathered, strip by strip, and empty them.
+    void drawRuns(const Upload& up, BlendFunc blend, const Rect* clip, size_t last);
     Upload* uploadFor(const Texture& texture);
     std::optional<DecodedImage> decodeFile(const Texture& texture);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
@@ -181,10 +181,10 @@ private:
     float unitsH_ = 0;                    // height of the surface in units (for the y flip)
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
-    // The triangle parts each strip of the image being drawn has gathered, and where they lie.
+    // The triangle parts each strip of the image being drawn has gathered, and where each lies.
     struct StripRun {
         std::vector<DrawVertex> vertices;
-        UnitBox box;
+        std::vector<UnitBox> boxes;
     };
     std::vector<StripRun> runs_;
     std::vector<DrawVertex> partScratch_;

@@ -79,13 +79,13 @@ TEST_F(FillTest, AFullyTransparentDrawIsLeftOutOnlyWhereItWouldChangeNothing) {
     }
 }
 
-// A tall image stored in six strips (600 wide: 218 rows a strip, each holding one more row above
+// A tall image stored in six strips (600 wide: 436 rows a strip, each holding one more row above
 // and below): the first strip's rows are opaque, the second's partly so, the third's transparent,
 // and the last three are covered only in a band of columns. Neighbouring rows and columns differ
 // and the transparent pixels carry colour, so a strip sampled from the wrong rows or a cut too
 // close to the coverage shows.
-constexpr int kTallW = 600, kTallH = 1130, kStripRows = 218;
-constexpr int kBandFirst = 200, kBandEnd = 360, kBandTop = 700;
+constexpr int kTallW = 600, kTallH = 2300, kStripRows = 436;
+constexpr int kBandFirst = 200, kBandEnd = 360, kBandTop = 1400;
 std::vector<uint8_t> stripedPixels() {
     std::vector<uint8_t> px(size_t(kTallW) * kTallH * 4);
     for (int y = 0; y < kTallH; ++y)
