@@ -1,7 +1,9 @@
 #include "engine/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ namespace {
 struct FilesState {
     std::string assetRoot;
     std::vector<std::string> extraPaths;  // as given; relative ones sit under the asset root
+    std::vector<std::string> searched;    // the folders searched, as full paths, asset root first
     std::string writable;
     bool writableIsOwnTemp = false;
     std::set<std::string, std::less<>> missing;
@@ -50,16 +53,28 @@ std::string joinPath(const std::string& dir, std::string_view name) {
     return dir + "/" + std::string(name);
 }
 
-bool isMarkedMissing(std::string_view asked, const std::string& resolved) {
+bool isMarkedMissing(std::string_view asked, std::string_view resolved) {
     const auto& missing = state().missing;
     if (missing.empty()) return false;
     if (missing.count(asked)) return true;
-    return missing.count(fs::path(resolved).filename().string()) > 0;
+    const size_t slash = resolved.rfind('/');
+    return missing.count(slash == std::string_view::npos ? resolved : resolved.substr(slash + 1)) > 0;
 }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+// One stat call: lookups run for every image a scene makes, so no path object is built here.
+bool statRegularFile(const std::string& path, FoundFile& found) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    found.bytes = static_cast<uint64_t>(st.st_size);
+    found.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+void rebuildSearchPaths() {
+    auto& s = state();
+    s.searched.clear();
+    if (!s.assetRoot.empty()) s.searched.push_back(s.assetRoot);
+    for (const auto& p : s.extraPaths) s.searched.push_back(isAbsolute(p) ? p : joinPath(s.assetRoot, p));
 }
 
 std::string strerr(int err) { return std::strerror(err); }
@@ -151,6 +166,7 @@ std::string replaceFile(const std::string& target, std::string_view bytes) {
 
 void setAssetRoot(std::string dir) {
     state().assetRoot = std::move(dir);
+    rebuildSearchPaths();
     changed();
 }
 
@@ -158,32 +174,57 @@ const std::string& assetRoot() { return state().assetRoot; }
 
 void addSearchPath(std::string dir) {
     state().extraPaths.push_back(std::move(dir));
+    rebuildSearchPaths();
     changed();
 }
 
 uint64_t filesGeneration() { return gGeneration; }
 
-std::vector<std::string> searchPaths() {
-    const auto& s = state();
-    std::vector<std::string> out;
-    if (!s.assetRoot.empty()) out.push_back(s.assetRoot);
-    for (const auto& p : s.extraPaths) out.push_back(isAbsolute(p) ? p : joinPath(s.assetRoot, p));
-    return out;
-}
+std::vector<std::string> searchPaths() { return state().searched; }
 
 // ---- Lookup and reading ------------------------------------------------------------------------
 
-std::string fullPathFor(std::string_view name) {
-    if (name.empty()) return {};
+std::optional<FoundFile> findFile(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    FoundFile found;
     if (isAbsolute(name)) {
-        std::string path(name);
-        return isRegularFile(path) && !isMarkedMissing(name, path) ? path : std::string();
+        found.path = std::string(name);
+        if (!statRegularFile(found.path, found) || isMarkedMissing(name, found.path)) return std::nullopt;
+        return found;
     }
-    for (const auto& dir : searchPaths()) {
-        std::string path = joinPath(dir, name);
-        if (isRegularFile(path)) return isMarkedMissing(name, path) ? std::string() : path;
+    for (const auto& dir : state().searched) {
+        found.path = joinPath(dir, name);
+        if (statRegularFile(found.path, found)) {
+            if (isMarkedMissing(name, found.path)) return std::nullopt;
+            return found;
+        }
     }
-    return {};
+    return std::nullopt;
+}
+
+std::string fullPathFor(std::string_view name) {
+    auto found = findFile(name);
+    return found ? std::move(found->path) : std::string();
+}
+
+std::future<std::vector<std::string>> listAssetsEndingWith(std::string_view suffix) {
+    return std::async(std::launch::async, [root = state().assetRoot, suffix = std::string(suffix)] {
+        std::vector<std::string> names;
+        DIR* dir = root.empty() ? nullptr : ::opendir(root.c_str());
+        if (!dir) return names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name(entry->d_name);
+            if (name.size() < suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
+            struct stat st;
+            const bool regular = entry->d_type == DT_REG ||
+                                 (entry->d_type == DT_UNKNOWN && ::stat(joinPath(root, name).c_str(), &st) == 0 &&
+                                  S_ISREG(st.st_mode));
+            if (regular) names.emplace_back(name);
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    });
 }
 
 bool fileExists(std::string_view nameOrPath) { return !fullPathFor(nameOrPath).empty(); }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,20 @@ uint64_t filesGeneration();
 // The full path of the first search-path entry holding `name` as a regular file, or "".
 // An absolute path is used as it is ("" when it does not exist). "" for an empty name.
 std::string fullPathFor(std::string_view name);
+// What the lookup found: the full path, with the file's byte count and last change (nanoseconds
+// since the epoch), which cost nothing more than finding it.
+struct FoundFile {
+    std::string path;
+    uint64_t bytes = 0;
+    int64_t modifiedNs = 0;
+};
+// The same lookup as fullPathFor, with those facts; nothing when the name does not resolve.
+std::optional<FoundFile> findFile(std::string_view name);
+// The names of the regular files directly in the asset root that end with `suffix` (".plist"),
+// sorted; none without an asset root. Listed on a thread of its own: the asset root holds well over
+// a thousand files, and listing them takes about a millisecond. The missing set is not applied: a
+// name from the list is looked up as any other.
+std::future<std::vector<std::string>> listAssetsEndingWith(std::string_view suffix);
 // Whether a name or path resolves to an existing file.
 bool fileExists(std::string_view nameOrPath);
 // The whole file behind a name or path, or nothing (missing, or a read error, which is logged).

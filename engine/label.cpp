@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render_internal.h"
 
@@ -110,6 +111,18 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontName
     if (label->fontPath_.empty()) log("label: no font at all for %s; the text will not draw", fontName.c_str());
     label->layout();
     return label;
+}
+
+void Label::prepareFont(const std::string& fontName, float size, bool bold) {
+    TextRasteriser* r = textRasteriser();
+    if (!r) return;
+    TextStyle style;
+    style.fontPath = fullPathFor(fontName);  // a missing font is the label's to report
+    style.size = size;
+    style.bold = bold;
+    float w = 0, h = 0;
+    // Measuring a digit runs the face's hinting set-up and the shaper's plan once.
+    if (!style.fontPath.empty()) r->measure(style, "0", w, h);
 }
 
 Label* Label::createWithBMFont(const std::string& fntName, const std::string& text, TextAlign align) {

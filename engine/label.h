@@ -32,6 +32,9 @@ public:
     static Label* createWithBMFont(const std::string& fntName, const std::string& text,
                                    TextAlign align = TextAlign::Center);
     bool init() override;
+    // Open a TrueType face at a size now (bold or not), so that the first label made in it later
+    // pays no font set-up; nothing is drawn or reported. Without a text rasteriser it does nothing.
+    static void prepareFont(const std::string& fontName, float size, bool bold);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

@@ -19,26 +19,45 @@ uint32_t gCreated = 0;
 constexpr double kEpsilon = 1e-6;
 
 // Parsed emitter files by name: scenes make the same burst again and again, and reading and
-// parsing the property list each time is the costly part. Valid while the files' generation holds.
+// parsing the property list each time is the costly part. An entry holds while its name finds the
+// same file, unchanged: checked again only when the files' generation has moved (a search path
+// changed, or any file was written, as the store does often).
+struct CachedConfig {
+    ParticleConfig config;
+    FoundFile file;
+    uint64_t checked = 0;  // the files' generation it was last found valid in
+};
 struct ConfigCache {
-    std::map<std::string, ParticleConfig, std::less<>> byName;
-    uint64_t generation = 0;
+    std::map<std::string, CachedConfig, std::less<>> byName;
 };
 ConfigCache& configCache() {
     static ConfigCache cache;
     return cache;
 }
 
+bool sameFile(const FoundFile& a, const FoundFile& b) {
+    return a.path == b.path && a.bytes == b.bytes && a.modifiedNs == b.modifiedNs;
+}
+
 const ParticleConfig* cachedConfig(const std::string& file) {
     ConfigCache& cache = configCache();
-    if (cache.generation != filesGeneration()) {
-        cache.byName.clear();
-        cache.generation = filesGeneration();
+    const uint64_t generation = filesGeneration();
+    auto it = cache.byName.find(file);
+    if (it != cache.byName.end() && it->second.checked == generation) return &it->second.config;
+    auto found = findFile(file);
+    if (it != cache.byName.end()) {
+        if (found && sameFile(*found, it->second.file)) {
+            it->second.checked = generation;
+            return &it->second.config;
+        }
+        cache.byName.erase(it);
     }
-    if (auto it = cache.byName.find(file); it != cache.byName.end()) return &it->second;
+    if (!found) return nullptr;  // not kept: the file may still appear
+    auto text = readFileText(found->path);
     ParticleConfig config;
-    if (!loadParticleConfig(file, config)) return nullptr;  // not kept: the file may still appear
-    return &cache.byName.emplace(file, std::move(config)).first->second;
+    if (!text || !parseParticleConfig(*text, config, file)) return nullptr;
+    CachedConfig entry{std::move(config), std::move(*found), generation};
+    return &cache.byName.insert_or_assign(file, std::move(entry)).first->second.config;
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -60,6 +79,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     }
     return createWithConfig(*config);
 }
+
+bool ParticleSystem::prepare(const std::string& plistFile) { return cachedConfig(plistFile) != nullptr; }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
     auto* p = new ParticleSystem();

@@ -53,6 +53,9 @@ public:
     // A system from a property-list file. A missing file or an unreadable dict gives nullptr and
     // one `missing` event. A missing texture is logged and the particles draw untextured.
     static ParticleSystem* create(const std::string& plistFile);
+    // Read and parse an emitter file now, so that a later create() finds it parsed; nothing is
+    // traced. False when it does not load (create() then reports it as usual).
+    static bool prepare(const std::string& plistFile);
     // A system from a config already read (tests, code-built effects).
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
 

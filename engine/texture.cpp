@@ -8,6 +8,7 @@
 #include "engine/decode.h"
 #include "engine/files.h"
 #include "engine/image.h"
+#include "engine/image_sizes.h"
 #include "engine/log.h"
 #include "engine/render_internal.h"
 #include "engine/trace.h"
@@ -20,6 +21,12 @@ std::atomic<uint64_t> gNextTextureId{1};
 void (*gFreedHook)(uint64_t) = nullptr;
 
 std::string resolveImage(std::string_view name) { return fullPathFor(name); }
+
+// An image's pixel size: from the generator's list when it knows the file as it is, else from the
+// file's header.
+bool imageSize(const FoundFile& file, int& width, int& height) {
+    return listedImageSize(file, width, height) || readPngSize(file.path, width, height);
+}
 
 void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v >> 24));
@@ -108,22 +115,22 @@ Texture* TextureCache::load(std::string_view name, TextureUse use) {
         useAs(*known->second, use);
         return known->second;
     }
-    std::string path = resolveImage(name);
-    if (path.empty()) {
+    auto found = findFile(name);
+    if (!found) {
         traceMissing(name, "texture");
         return nullptr;
     }
-    Texture* texture = find(path);
+    Texture* texture = find(found->path);
     if (!texture) {
         int w = 0, h = 0;
-        if (!readPngSize(path, w, h)) {
-            log("texture: %s is not a readable PNG", path.c_str());
+        if (!imageSize(*found, w, h)) {
+            log("texture: %s is not a readable PNG", found->path.c_str());
             traceMissing(name, "texture");
             return nullptr;
         }
-        texture = Texture::createFromFile(path, w, h);
+        texture = Texture::createFromFile(found->path, w, h);
         texture->sheet_ = use == TextureUse::Sheet;
-        entries_.emplace(path, TexturePtr(texture));
+        entries_.emplace(found->path, TexturePtr(texture));
         // Loaded while a scene is built: its pixels get ready while the scene before still shows.
         decode::request(*texture);
     } else {
@@ -179,9 +186,9 @@ void TextureCache::holdAhead(const std::string& owner, const std::vector<std::st
     for (const std::string& name : names) {
         // An image that would not load is left to its screen, which logs and traces it as always:
         // holding it must not add an event.
-        const std::string path = resolveImage(name);
+        auto found = findFile(name);
         int w = 0, h = 0;
-        if (path.empty() || (!find(path) && !readPngSize(path, w, h))) continue;
+        if (!found || (!find(found->path) && !imageSize(*found, w, h))) continue;
         if (Texture* texture = load(name)) textures.emplace_back(texture);
     }
     held_[owner] = std::move(textures);
@@ -200,6 +207,7 @@ void HeldImages::load(const std::vector<std::string>& names) {
 void resetTextures() {
     decode::reset();
     TextureCache::instance().clear();
+    resetImageSizes();
     detail::resetRenderTextureWarning();
 }
 
@@ -208,7 +216,7 @@ void resetTextures() {
 bool readPngSize(const std::string& fullPath, int& width, int& height) {
     auto info = readPngInfo(std::string_view(fullPath));
     // The drawing side decodes whole images; absurd sizes are damaged headers.
-    if (!info || info->width > 16384 || info->height > 16384) return false;
+    if (!info || info->width > kMaxImageSide || info->height > kMaxImageSide) return false;
     width = info->width;
     height = info->height;
     return true;

@@ -1,7 +1,8 @@
 // Textures and the texture cache. A texture is a size plus where its pixels come from: an image
 // file (decoded for drawing only, ahead on a worker thread or at its first draw; see decode.h),
 // pixels made in memory (text, tests), or a render target the backend draws into. Sizes come from
-// the PNG header, so the game runs headless with the real image sizes.
+// the content generator's size list (image_sizes.h) or the PNG header, so the game runs headless with
+// the real image sizes.
 #pragma once
 
 #include <cstdint>

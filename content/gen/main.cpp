@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     for (const auto& f : m.fonts) writeFont(f, outDir, fontDir);
     for (const auto& b : m.bitmapFonts) writeBitmapFont(b, outDir, fontDir);
     writeColouringBook(buildColouringBook(), outDir, pagesSource);
+    writeImageSizes(outDir);
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "snug_content_gen: %s\n", ex.what());
     return 1;

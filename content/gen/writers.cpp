@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "content/gen/art.h"
+#include "engine/image_sizes.h"
 
 namespace snug::content {
 
@@ -52,6 +53,28 @@ void writeFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), std::streamsize(bytes.size()));
   out.close();
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void writeImageSizes(const std::string& root) {
+  std::vector<std::string> pngs;
+  for (const auto& f : fs::recursive_directory_iterator(root))
+    if (f.is_regular_file() && f.path().extension() == ".png")
+      pngs.push_back(f.path().lexically_relative(root).generic_string());
+  std::sort(pngs.begin(), pngs.end());
+  std::ostringstream list;
+  list << kImageSizesHeader << "\n";
+  for (const std::string& rel : pngs) {
+    const std::string path = root + "/" + rel;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head + 12, "IHDR", 4) != 0)
+      throw std::runtime_error("cannot read the size of " + path);
+    auto be32 = [&](int at) {
+      return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3];
+    };
+    list << be32(16) << ' ' << be32(20) << ' ' << fs::file_size(path) << ' ' << rel << "\n";
+  }
+  writeFile(root + "/" + std::string(kImageSizesFile), list.str());
 }
 
 void writeImage(const ImageEntry& entry, const Expansion& e, const std::string& root, ArtContext& ctx) {

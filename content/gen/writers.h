@@ -27,6 +27,11 @@ void writeFont(const FontEntry& entry, const std::string& root, const std::strin
 // <name>.fnt (text form) and its page <name>.png, ASCII 32..126, line height 40.
 void writeBitmapFont(const BitmapFontEntry& entry, const std::string& root, const std::string& fontDir);
 
+// The list of every PNG under the root with its pixel size and byte count (engine/image_sizes.h),
+// so the game makes sprites without opening their files. Written after every image, so that it is
+// newer than each of them; sorted by path, so the tree stays byte-identical.
+void writeImageSizes(const std::string& root);
+
 // Writes a file atomically enough for a build step: the whole content or an exception.
 void writeFile(const std::string& path, const std::string& bytes);
 

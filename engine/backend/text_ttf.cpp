@@ -75,27 +75,32 @@ TtfRasteriser::~TtfRasteriser() {
 }
 
 void TtfRasteriser::closeFonts() {
-    for (auto& [key, font] : faces_)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, f] : faces_)
+        if (f.font) TTF_CloseFont(f.font);
     faces_.clear();
 }
 
 TTF_Font* TtfRasteriser::face(const std::string& path, int px, bool bold, int outline) {
     if (!ready_ || path.empty()) return nullptr;
-    auto key = std::make_tuple(path, px, bold, outline);
+    auto key = std::make_tuple(path, px, outline);
     auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
-    if (!font) {
-        log("text: cannot open font %s: %s", path.c_str(), TTF_GetError());
-    } else {
-        const char* styleName = TTF_FontFaceStyleName(font);
-        bool faceIsBold = styleName && std::strstr(styleName, "Bold");
-        if (bold && !faceIsBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-        if (outline > 0) TTF_SetFontOutline(font, outline);
+    if (it == faces_.end()) {
+        Face opened;
+        opened.font = TTF_OpenFont(path.c_str(), px);
+        if (!opened.font) {
+            log("text: cannot open font %s: %s", path.c_str(), TTF_GetError());
+        } else {
+            const char* styleName = TTF_FontFaceStyleName(opened.font);
+            opened.faceIsBold = styleName && std::strstr(styleName, "Bold");
+            if (outline > 0) TTF_SetFontOutline(opened.font, outline);
+        }
+        it = faces_.emplace(std::move(key), opened).first;
     }
-    faces_[key] = font;
-    return font;
+    const Face& f = it->second;
+    if (!f.font) return nullptr;
+    const int style = bold && !f.faceIsBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    if (TTF_GetFontStyle(f.font) != style) TTF_SetFontStyle(f.font, style);
+    return f.font;
 }
 
 bool TtfRasteriser::measure(const TextStyle& style, std::string_view text, float& width, float& height) {

@@ -26,7 +26,14 @@ public:
 private:
     TTF_Font* face(const std::string& path, int pixelSize, bool bold, int outline);
     bool ready_ = false;
-    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> faces_;
+    // One open font per file, pixel size and outline, bold or not as last asked: a font opened
+    // again for bold would run the font's hinting set-up and the shaper's plan again, the costliest
+    // part of a new label, where a style switch costs a glyph cache flush.
+    struct Face {
+        TTF_Font* font = nullptr;
+        bool faceIsBold = false;
+    };
+    std::map<std::tuple<std::string, int, int>, Face> faces_;
 };
 
 }  // namespace snug::backend

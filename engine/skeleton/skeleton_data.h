@@ -172,6 +172,9 @@ public:
     // Parse JSON text; `source` names it in log lines. Null on any fault (logged).
     std::shared_ptr<const SkeletonData> parse(std::string_view text, double scale,
                                               const std::string& source) const;
+    // The same, logging nothing: null with the fault's line in `fault`. Safe on any thread.
+    std::shared_ptr<const SkeletonData> parseQuietly(std::string_view text, double scale, const std::string& source,
+                                                     std::string& fault) const;
 
 private:
     std::shared_ptr<const SkeletonAtlas> atlas_;
@@ -183,6 +186,12 @@ private:
 // failed pair is read again each time, and reports each time.
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonName, const std::string& atlasName,
                                                  double scale = 1.0);
+
+// Start reading a pair that a scene will load later: the files are read now, the JSON is parsed on
+// a thread of its own, and the loadSkeleton of the same pair takes the result (waiting for it if
+// need be). Nothing is reported ahead: a pair that does not resolve or read is left to that load,
+// and a parse that fails is parsed again there, which reports it.
+void readSkeletonAhead(const std::string& jsonName, const std::string& atlasName, double scale = 1.0);
 
 // Forget every skeleton read by loadSkeleton (part of the engine-wide reset).
 void resetSkeletons();

@@ -3,6 +3,7 @@
 // The first fault stops the read with one log line and null, never a partly filled skeleton.
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <tuple>
 
@@ -305,24 +306,32 @@ SkeletonReader::SkeletonReader(std::shared_ptr<const SkeletonAtlas> atlas) : atl
 
 std::shared_ptr<const SkeletonData> SkeletonReader::parse(std::string_view text, double scale,
                                                           const std::string& source) const {
+    std::string fault;
+    auto data = parseQuietly(text, scale, source, fault);
+    if (!data) log("%s", fault.c_str());
+    return data;
+}
+
+std::shared_ptr<const SkeletonData> SkeletonReader::parseQuietly(std::string_view text, double scale,
+                                                                 const std::string& source, std::string& fault) const {
     if (!atlas_) {
-        log("skeleton: %s not read: no atlas", source.c_str());
+        fault = "skeleton: " + source + " not read: no atlas";
         return nullptr;
     }
     if (!std::isfinite(scale) || scale <= 0) {
-        log("skeleton: %s not read: scale %g must be positive", source.c_str(), scale);
+        fault = formatText("skeleton: %s not read: scale %g must be positive", source.c_str(), scale);
         return nullptr;
     }
     Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
-        log("skeleton: %s is not valid JSON", source.c_str());
+        fault = "skeleton: " + source + " is not valid JSON";
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();
     SkeletonJsonRead read(*atlas_, scale, source);
     read.run(root, *data);
     if (read.failed()) {
-        log("skeleton: %s: %s", source.c_str(), read.fault().c_str());
+        fault = "skeleton: " + source + ": " + read.fault();
         return nullptr;
     }
     data->regions_ = atlas_->regions();
@@ -348,7 +357,29 @@ std::map<LoadedKey, std::shared_ptr<const SkeletonData>>& loadedSkeletons() {
     static std::map<LoadedKey, std::shared_ptr<const SkeletonData>> loaded;
     return loaded;
 }
+
+// Reads begun ahead, parsed on threads of their own.
+using PendingRead = std::future<std::shared_ptr<const SkeletonData>>;
+std::map<LoadedKey, PendingRead>& pendingSkeletons() {
+    static std::map<LoadedKey, PendingRead> pending;
+    return pending;
+}
 }  // namespace
+
+void readSkeletonAhead(const std::string& jsonName, const std::string& atlasName, double scale) {
+    LoadedKey key{fullPathFor(jsonName), fullPathFor(atlasName), scale};
+    if (std::get<0>(key).empty() || std::get<1>(key).empty() || loadedSkeletons().count(key) ||
+        pendingSkeletons().count(key))
+        return;
+    auto atlas = SkeletonAtlas::load(atlasName);
+    auto text = atlas ? readFileText(std::get<0>(key)) : std::nullopt;
+    if (!text) return;
+    pendingSkeletons().emplace(
+        std::move(key), std::async(std::launch::async, [atlas, text = std::move(*text), scale, source = jsonName] {
+            std::string fault;
+            return SkeletonReader(atlas).parseQuietly(text, scale, source, fault);
+        }));
+}
 
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonName, const std::string& atlasName,
                                                  double scale) {
@@ -356,6 +387,12 @@ std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonName, co
     const bool resolved = !std::get<0>(key).empty() && !std::get<1>(key).empty();
     if (resolved) {
         if (auto it = loadedSkeletons().find(key); it != loadedSkeletons().end()) return it->second;
+        if (auto it = pendingSkeletons().find(key); it != pendingSkeletons().end()) {
+            auto data = it->second.get();
+            pendingSkeletons().erase(it);
+            if (data) return loadedSkeletons().emplace(std::move(key), std::move(data)).first->second;
+            // A failed parse ahead said nothing: the read below reports it where it is needed.
+        }
     }
     auto atlas = SkeletonAtlas::load(atlasName);
     if (!atlas) return nullptr;
@@ -364,7 +401,10 @@ std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonName, co
     return data;
 }
 
-void resetSkeletons() { loadedSkeletons().clear(); }
+void resetSkeletons() {
+    pendingSkeletons().clear();  // each waits for its thread
+    loadedSkeletons().clear();
+}
 
 // ---- SkeletonData -----------------------------------------------------------------------------
 

@@ -83,8 +83,10 @@ void Setting_Panel::More_App_Panel_Create() {
         if (More_Flags[i].empty()) More_Flags[i] = "false";
         int n = 0;
         if (!Leading_Int(More_Numbers[i], n)) continue;
+        // The cheap tests first: most of the entries are unused, and those need no file look-up.
+        if (More_Packages[i] == Own_Package || More_Flags[i] == "false") continue;
         const std::string image = Panel_Format("More_Icon_Thumb_%d.png", n);
-        if (!fileExists(image) || More_Packages[i] == Own_Package || More_Flags[i] == "false") continue;
+        if (!fileExists(image)) continue;
 
         Button* icon = Button::create(image);
         icon->setTag(i);

@@ -5,11 +5,18 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "engine/particle.h"
 #include "engine/progress.h"
+#include "engine/skeleton/skeleton_data.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "game/activities/home/Dressup_View.h"
+#include "game/activities/home/New_Dressup_View.h"
+#include "game/activities/treatment/PuppySurgery_View.h"
+#include "game/activities/treatment/Rescue_View.h"
 #include "game/panel/Effect_Helpers.h"
 #include "game/screens/Character_Selection.h"
 #include "game/screens/LevelScreen.h"
@@ -111,14 +118,42 @@ void Loading_Screen::buildNodes() {
 }
 
 void Loading_Screen::Enter_Effect(float) {
-    // One puppy a frame: reading all four at once would hold up a frame.
-    schedule(&Loading_Screen::Load_Next_Puppy, 0.0f);
+    // One read a frame: reading all four puppies at once would hold up a frame.
+    for (int n = 1; n <= Puppy_Skeleton_Count; ++n) readsAhead_.emplace_back([n] { Load_Puppy_Skeleton(n); });
+    // The scenes make emitters, dress-up skeletons and labels as they are built: read here, none of
+    // them is parsed or opened in that frame.
+    readsAhead_.emplace_back([this] {
+        emitterFiles_ = listAssetsEndingWith(".plist");
+        queueEmitters();
+    });
+    std::vector<std::string> skeletons = Dressup_View::skeletonsAhead();
+    for (std::string& stem : New_Dressup_View::skeletonsAhead()) skeletons.push_back(std::move(stem));
+    for (std::string& stem : skeletons)
+        readsAhead_.emplace_back([stem = std::move(stem)] { readSkeletonAhead(stem + ".json", stem + ".atlas", 1.0); });
+    for (const Label_Face& face : {Rescue_View::kTemperatureFace, PuppySurgery_View::kBeepFace})
+        readsAhead_.emplace_back([face] { Label::prepareFont(face.font, face.size, face.bold); });
+    schedule(&Loading_Screen::Read_Next_Ahead, 0.0f);
     schedule(&Loading_Screen::progress_done, kTickSeconds);
 }
 
-void Loading_Screen::Load_Next_Puppy(float) {
-    Load_Puppy_Skeleton(++puppiesRead_);
-    if (puppiesRead_ >= Puppy_Skeleton_Count) unschedule(&Loading_Screen::Load_Next_Puppy);
+void Loading_Screen::queueEmitters() {
+    readsAhead_.emplace_back([this] {
+        // Still being listed: look again after the reads queued meanwhile, or next frame.
+        if (emitterFiles_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return queueEmitters();
+        for (std::string& file : emitterFiles_.get())
+            readsAhead_.emplace_back([file = std::move(file)] { ParticleSystem::prepare(file); });
+    });
+}
+
+void Loading_Screen::Read_Next_Ahead(float) {
+    if (readsDone_ >= readsAhead_.size()) {
+        unschedule(&Loading_Screen::Read_Next_Ahead);
+        return;
+    }
+    // Taken out first: the step may queue more, which moves the list.
+    std::function<void()> step = std::move(readsAhead_[readsDone_++]);
+    step();
+    if (readsDone_ >= readsAhead_.size()) unschedule(&Loading_Screen::Read_Next_Ahead);
 }
 
 bool Loading_Screen::Consent_Gate_Open() {

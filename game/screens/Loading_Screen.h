@@ -1,7 +1,14 @@
-// The first scene of every run: sets the language, loads the four puppy skeletons in one go, waits
-// for the host's consent answer while the device is online, counts a bar from 1 to 100 per cent in
-// steps of 0.1 s and fades to the main screen. The count measures no loading.
+// The first scene of every run: sets the language, loads the four puppy skeletons and then reads,
+// one a frame, what later scenes would read as they are built (emitter files, the dress-ups'
+// skeletons, the faces of the activities' labels), waits for the host's consent answer while the
+// device is online, counts a bar from 1 to 100 per cent in steps of 0.1 s and fades to the main
+// screen. The count measures no loading.
 #pragma once
+
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "engine/node.h"
 #include "engine/texture.h"
@@ -19,7 +26,7 @@ public:
     static Loading_Screen* create();
     bool init() override;
 
-    // Starts reading the puppy skeletons, one a frame, and the 0.1 s tick.
+    // Starts the reads ahead, one a frame, the puppy skeletons first, and the 0.1 s tick.
     void Enter_Effect(float dt);
     // One tick: the consent gate, the caption animation, the count.
     void progress_done(float dt);
@@ -39,7 +46,10 @@ private:
     // False while the host reports no consent and the device is reported online.
     static bool Consent_Gate_Open();
     void startCaptionAnimation();
-    void Load_Next_Puppy(float);
+    // The next read ahead; unscheduled after the last.
+    void Read_Next_Ahead(float);
+    // A read that parses the emitter files once they are listed.
+    void queueEmitters();
 
     snug::Sprite* background_ = nullptr;
     snug::Sprite* title_ = nullptr;
@@ -49,5 +59,7 @@ private:
     snug::Label* percentLabel_ = nullptr;
     snug::HeldImages captionFrames_;  // the caption's later frames, read with the screen
     int count_ = 0;
-    int puppiesRead_ = 0;
+    std::vector<std::function<void()>> readsAhead_;  // a step may queue more
+    size_t readsDone_ = 0;
+    std::future<std::vector<std::string>> emitterFiles_;
 };

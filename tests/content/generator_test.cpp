@@ -13,6 +13,7 @@
 #include <map>
 #include <regex>
 
+#include "engine/image_sizes.h"
 #include "tests/content/content_files.h"
 
 namespace snug::content::testing {
@@ -150,7 +151,7 @@ TEST_F(GeneratorRun, ASecondRunGivesAByteIdenticalTree) {
   // The colouring book's images come from its own plan, not from manifest rows.
   const std::regex book("colorpage/colorpage_(level|shape_icon|detail)_[0-9]+\\.png");
   for (const auto& [name, bytes] : built) {
-    if (name == ".snug-assets" || std::regex_match(name, book)) continue;
+    if (name == ".snug-assets" || name == snug::kImageSizesFile || std::regex_match(name, book)) continue;
     EXPECT_TRUE(expected.count(name)) << name << " is not in the manifest";
   }
 }

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <vector>
 
+#include "engine/image_sizes.h"
 #include "tests/content/content_files.h"
 
 namespace snug::content::testing {
@@ -33,6 +36,43 @@ TEST(ContentImages, EveryEntryIsAnRgbaPngOfItsSize) {
     }
   EXPECT_GT(checked, 300u);
   for (const auto& b : bad) ADD_FAILURE() << b;
+}
+
+// The size list the game makes sprites from says what each file's header says, names every PNG of
+// the tree once, and is newer than all of them (the game trusts no line of a file changed after it).
+TEST(ContentImages, TheSizeListStatesEveryPngAsItsHeaderDoes) {
+  namespace fs = std::filesystem;
+  const std::string listPath = asset(std::string(snug::kImageSizesFile));
+  auto text = readFile(listPath);
+  ASSERT_TRUE(text) << listPath;
+  std::istringstream in(*text);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, snug::kImageSizesHeader);
+  const auto listWritten = fs::last_write_time(listPath);
+  std::set<std::string> listed;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    int w = 0, h = 0;
+    uintmax_t bytes = 0;
+    std::string rel;
+    ASSERT_TRUE(fields >> w >> h >> bytes) << line;
+    std::getline(fields >> std::ws, rel);
+    EXPECT_TRUE(listed.insert(rel).second) << rel << " is listed twice";
+    auto png = readPngHeader(asset(rel));
+    ASSERT_TRUE(png) << rel;
+    EXPECT_EQ(w, png->width) << rel;
+    EXPECT_EQ(h, png->height) << rel;
+    EXPECT_EQ(bytes, fs::file_size(asset(rel))) << rel;
+    EXPECT_LE(fs::last_write_time(asset(rel)), listWritten) << rel;
+  }
+  size_t pngs = 0;
+  for (const auto& f : fs::recursive_directory_iterator(assetsDir()))
+    if (f.is_regular_file() && f.path().extension() == ".png") {
+      ++pngs;
+      EXPECT_TRUE(listed.count(f.path().lexically_relative(assetsDir()).generic_string())) << f.path();
+    }
+  EXPECT_EQ(listed.size(), pngs);
 }
 
 TEST(ContentImages, DeliberatelyAbsentFilesAreMissing) {

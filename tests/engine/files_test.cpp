@@ -69,6 +69,29 @@ TEST_F(FilesTest, NamesResolveThroughSearchPathsInOrder) {
     EXPECT_EQ(fullPathFor("f.png"), late.file("f.png"));
 }
 
+// Found files carry their length, and the root's files of one kind are listed, sorted, without
+// folders or files of other names.
+TEST_F(FilesTest, FoundFilesCarryTheirLengthAndTheRootListsItsFilesOfOneKind) {
+    TempDir root;
+    root.write("b.plist", "12345");
+    root.write("a (1).plist", "x");
+    root.write("c.plist.png", "x");
+    root.write("sub.plist/d.plist", "x");
+    root.write("sub/e.plist", "x");
+    EXPECT_TRUE(listAssetsEndingWith(".plist").get().empty());  // no asset root yet
+    setAssetRoot(root.path());
+    EXPECT_EQ(listAssetsEndingWith(".plist").get(), (std::vector<std::string>{"a (1).plist", "b.plist"}));
+
+    auto found = findFile("b.plist");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, root.file("b.plist"));
+    EXPECT_EQ(found->bytes, 5u);
+    EXPECT_GT(found->modifiedNs, 0);
+    EXPECT_FALSE(findFile("sub.plist"));
+    addMissingFile("b.plist");
+    EXPECT_FALSE(findFile("b.plist"));
+}
+
 TEST_F(FilesTest, LookupIsExactAndTakesSpacesAndParentheses) {
     TempDir root;
     root.write("BT_Play.png", "x");

@@ -10,6 +10,7 @@
 #include "engine/files.h"
 #include "engine/node.h"
 #include "engine/particle.h"
+#include "engine/testing/temp_dir.h"
 #include "engine/testing/test_engine.h"
 #include "engine/trace.h"
 
@@ -151,6 +152,37 @@ TEST_F(ParticleTest, EachFileIsParsedOnceAndAFileThatAppearsLaterIsFound) {
     ParticleSystem* late = ParticleSystem::create("Late.plist");
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->getConfig().maxParticles, 3);
+}
+
+// Parsed ahead (as the loading screen does), a file stays parsed while other files are written,
+// and is read again once it changed.
+TEST_F(ParticleTest, APreparedFileOutlivesOtherWritesAndIsReadAgainOnceItChanges) {
+    testing::TempWritableFolder writable;
+    write("Burst.plist", plistOf({{"maxParticles", "12"}}));
+    Trace::instance().reset();
+    EXPECT_TRUE(ParticleSystem::prepare("Burst.plist"));
+    EXPECT_FALSE(ParticleSystem::prepare("Nowhere.plist"));
+    EXPECT_TRUE(Trace::instance().events().empty());  // ahead of its use, nothing is reported
+
+    // Same length and time, other contents: still the file parsed before, after another write.
+    const auto written = fs::last_write_time(dir_ / "Burst.plist");
+    write("Burst.plist", plistOf({{"maxParticles", "99"}}));
+    fs::last_write_time(dir_ / "Burst.plist", written);
+    ASSERT_TRUE(writeFileAtomic("store.kv", std::string("a=1\n")));
+    ASSERT_NE(ParticleSystem::create("Burst.plist"), nullptr);
+    EXPECT_EQ(ParticleSystem::create("Burst.plist")->getConfig().maxParticles, 12);
+
+    // Changed on disk, then another write: read again.
+    fs::last_write_time(dir_ / "Burst.plist", written + std::chrono::seconds(3));
+    ASSERT_TRUE(writeFileAtomic("store.kv", std::string("a=2\n")));
+    EXPECT_EQ(ParticleSystem::create("Burst.plist")->getConfig().maxParticles, 99);
+
+    // Gone: missing, once per try, as any missing emitter.
+    fs::remove(dir_ / "Burst.plist");
+    ASSERT_TRUE(writeFileAtomic("store.kv", std::string("a=3\n")));
+    Trace::instance().reset();
+    EXPECT_EQ(ParticleSystem::create("Burst.plist"), nullptr);
+    EXPECT_EQ(Trace::instance().count("missing"), 1u);
 }
 
 TEST_F(ParticleTest, AMissingFileOrABadDictGivesNullAndOneMissingEvent) {

@@ -1,5 +1,7 @@
 // Reading atlases and skeleton JSON: the fixture loads whole, and every kind of bad file gives null
 // with a log line, never a crash or a partly built skeleton.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/skeleton/skeleton_data.h"
+#include "engine/testing/temp_dir.h"
 #include "engine/trace.h"
 
 namespace snug {
@@ -240,6 +243,43 @@ TEST_F(SkeletonDataTest, MissingFilesGiveNullAndOneMissingEvent) {
     addMissingFile("tiny.json");
     EXPECT_EQ(loadSkeleton("tiny.json", "tiny.atlas"), nullptr);
     EXPECT_EQ(Trace::instance().count("missing"), 3u);
+}
+
+// Read ahead, a pair is parsed off the main thread and its later load takes the result; anything
+// wrong is reported by that load, exactly as without the read ahead, and nothing before it.
+TEST_F(SkeletonDataTest, APairReadAheadIsTakenByItsLoadAndItsFaultsAreReportedThere) {
+    resetSkeletons();
+    testing::TempDir dir;
+    for (const char* name : {"tiny.json", "tiny.atlas", "tiny.png"}) {
+        std::ifstream in(kFixtures + name, std::ios::binary);
+        ASSERT_TRUE(dir.write(name, std::string(std::istreambuf_iterator<char>(in), {})));
+    }
+    ASSERT_TRUE(dir.write("broken.json", "{\"skeleton\": "));
+    ASSERT_TRUE(dir.write("broken.atlas", dir.read("tiny.atlas")));
+    setAssetRoot(dir.path());
+
+    readSkeletonAhead("tiny.json", "tiny.atlas");
+    readSkeletonAhead("tiny.json", "tiny.atlas");  // once is enough
+    readSkeletonAhead("broken.json", "broken.atlas");
+    readSkeletonAhead("nowhere.json", "tiny.atlas");
+    EXPECT_TRUE(Trace::instance().events().empty());
+    EXPECT_TRUE(lines.empty());
+
+    auto data = loadSkeleton("tiny.json", "tiny.atlas");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(loadSkeleton("tiny.json", "tiny.atlas").get(), data.get());  // kept, shared
+    SkeletonReader direct(SkeletonAtlas::load("tiny.atlas"));
+    auto again = direct.read("tiny.json");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(data->bones().size(), again->bones().size());
+    EXPECT_EQ(data->slots().size(), again->slots().size());
+    EXPECT_TRUE(lines.empty());
+
+    EXPECT_EQ(loadSkeleton("broken.json", "broken.atlas"), nullptr);
+    ASSERT_EQ(lines.size(), 1u);  // the load's own report, not one from the read ahead
+    EXPECT_NE(lines[0].find("broken.json is not valid JSON"), std::string::npos) << lines[0];
+    EXPECT_EQ(loadSkeleton("nowhere.json", "tiny.atlas"), nullptr);
+    EXPECT_EQ(Trace::instance().count("missing"), 1u);
 }
 
 TEST_F(SkeletonDataTest, ReaderWithoutAtlasOrWithABadScaleReadsNothing) {

@@ -48,6 +48,14 @@ class Touch;
 class Hand_Indication;
 class Setting_Panel;
 
+// A label's TrueType face, named once for the activity that makes the label and for the loading
+// screen that opens the face ahead (a face's first use is the costly part of a new label).
+struct Label_Face {
+    const char* font;
+    float size;
+    bool bold;
+};
+
 // ---- Moves ------------------------------------------------------------------------------------
 
 // The easing of a move.

@@ -69,6 +69,13 @@ Dressup_View::Dressup_View() : Dressup_Base(Dressup_View_Def()) {}
 
 int Dressup_View::Skeleton_Number() const { return Current_Puppy(); }
 
+std::vector<std::string> Dressup_View::skeletonsAhead() {
+    std::vector<std::string> stems;
+    const Dressup_Def def = Dressup_View_Def();
+    for (int n = 1; n <= Puppy_Skeleton_Count; ++n) stems.push_back(formatText(def.skeleton, n));
+    return stems;
+}
+
 std::vector<std::string> Dressup_View::Later_Images() const {
     std::vector<std::string> images;
     for (const Dressup_Category& row : kDressupCategories) {

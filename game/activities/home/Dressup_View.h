@@ -39,6 +39,8 @@ public:
     // A new layer, or nullptr when its set-up fails (no puppy skeleton).
     static Dressup_View* create();
     Dressup_View();
+    // The stems of the skeletons the scene may stand on, one per puppy, for reading ahead.
+    static std::vector<std::string> skeletonsAhead();
 
     void Enter_All_Slot_Maintain() override;
     void Panel_Thumb_Inner_Contant() override;

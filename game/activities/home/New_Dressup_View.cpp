@@ -87,6 +87,8 @@ New_Dressup_View* New_Dressup_View::create() { return createNode<New_Dressup_Vie
 
 New_Dressup_View::New_Dressup_View() : Dressup_Base(New_Dressup_Def()) {}
 
+std::vector<std::string> New_Dressup_View::skeletonsAhead() { return {formatText(New_Dressup_Def().skeleton, 1)}; }
+
 void New_Dressup_View::Before_Panel() { Selected_Level = 13; }
 
 std::vector<std::string> New_Dressup_View::Later_Images() const {

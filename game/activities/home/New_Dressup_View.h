@@ -21,6 +21,8 @@ public:
     static snug::Scene* createScene();
     static New_Dressup_View* create();
     New_Dressup_View();
+    // The stem of the skeleton the scene stands on, for reading ahead.
+    static std::vector<std::string> skeletonsAhead();
 
     void Enter_All_Slot_Maintain() override;
     void Panel_Thumb_Inner_Contant() override;

@@ -141,8 +141,8 @@ void PuppySurgery_View::Build_Nodes() {
 
     Monitor_Sprite = Add_Sprite(this, "PSV_Machine_1.png", Park_Right({881, 240}), Item_Scale);
     Monitor_Switch = Add_Sprite(Monitor_Sprite, "PSV_Machine_on.png", {290.67f, 67.16f});
-    Beep_Label = Label::createWithTTF("00", "digital-7 (italic).ttf", 60);
-    Beep_Label->enableBold();
+    Beep_Label = Label::createWithTTF("00", kBeepFace.font, kBeepFace.size);
+    if (kBeepFace.bold) Beep_Label->enableBold();
     Beep_Label->setTextColor({255, 255, 255, 255});
     Beep_Label->setPosition(247.33f, 145.5f);
     Beep_Label->setRotation(-15);

@@ -25,6 +25,8 @@ class ParticleSystem;
 
 class PuppySurgery_View : public Level_View {
 public:
+    // The heart monitor's beat count.
+    static constexpr Label_Face kBeepFace{"digital-7 (italic).ttf", 60, true};
     // Step_CNT values, as the script numbers them.
     enum Step : int {
         Step_Start = -1,

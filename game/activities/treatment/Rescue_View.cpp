@@ -309,8 +309,8 @@ void Rescue_View::Build_Tools() {
 }
 
 void Rescue_View::Build_After_Carry() {
-    Temp_Label = Label::createWithTTF("00", "digital-7 (italic).ttf", 30);
-    Temp_Label->enableBold();
+    Temp_Label = Label::createWithTTF("00", kTemperatureFace.font, kTemperatureFace.size);
+    if (kTemperatureFace.bold) Temp_Label->enableBold();
     Temp_Label->setTextColor(Color4B(0, 0, 0, 255));
     Temp_Label->setPosition(306, 44.5f);
     Temp_Label->setVisible(false);

@@ -19,6 +19,8 @@ class ParticleSystem;
 
 class Rescue_View : public Level_View {
 public:
+    // The thermometer's reading.
+    static constexpr Label_Face kTemperatureFace{"digital-7 (italic).ttf", 30, true};
     // Step_CNT values, as the script numbers them.
     enum Step : int {
         Step_Start = -1,
