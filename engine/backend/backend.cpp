@@ -39,8 +39,13 @@ void showsSoonHere(const DrawList& list) {
     if (gCurrent) gCurrent->showsSoon(list);
 }
 
-// Main-thread time per frame for uploading images ahead of their first draw.
-constexpr double kUploadSecondsPerFrame = 0.0008;
+// Main-thread time per frame for uploading images ahead of their first draw (and destroying the
+// textures of those let go of), at most.
+constexpr double kUploadSecondsPerFrame = 0.001;
+// Main-thread time a whole frame (update and draw list, uploads included) is kept within, a tenth
+// of a 60 fps frame less a margin for misjudged costs: uploads take only what the frame's update
+// and drawing leave of it.
+constexpr double kFrameSeconds = 0.00155;
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
@@ -247,6 +252,8 @@ void Backend::close() {
 }
 
 size_t Backend::uploadCount() const { return gpu_ ? gpu_->uploadCount() : 0; }
+
+size_t Backend::texturesToDestroy() const { return gpu_ ? gpu_->destroyLeft() : 0; }
 
 double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
@@ -586,8 +593,12 @@ void Backend::drawList(const DrawList& list, bool clearFirst) {
 void Backend::submit(const DrawList& list) {
     if (!gpu_) return;
     gpu_->sweep();
-    // Images decoded ahead go up a few a frame, so a scene's first frame finds them there.
-    gpu_->uploadAhead(kUploadSecondsPerFrame);
+    // Images decoded ahead go up a few a frame, so a scene's first frame finds them there, in what
+    // this frame's update (the time since the last frame was drawn) and its drawing leave.
+    const double start = backend::threadCpuSeconds();
+    const double update = drawnAtCpu_ >= 0 ? start - drawnAtCpu_ : 0;
+    gpu_->uploadAhead(std::min(kUploadSecondsPerFrame, kFrameSeconds - update - drawCost_));
+    drawStartCpu_ = backend::threadCpuSeconds();
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     // One kind of draw the driver has not run yet, a few pixels that the clear (or the opaque layer
     // that stands for it) paints over: it builds that code in a frame of its own instead of in the
@@ -602,12 +613,20 @@ void Backend::finish() {
     SDL_Rect one = {0, 0, 1, 1};
     uint8_t pixel[4];
     SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
+    // Waiting for the driver is no part of the next frame's update.
+    if (drawnAtCpu_ >= 0) drawnAtCpu_ = backend::threadCpuSeconds();
 }
 
 void Backend::render(const DrawList& list) {
     if (!gpu_) return;
     submit(list);
     gpu_->present();
+    // What drawing a frame takes, for the next frame's upload share, averaged over the last few; a
+    // frame that waited for an image counts as no more than a whole frame's time, so one long wait
+    // does not hold uploads back for many frames after it.
+    drawnAtCpu_ = backend::threadCpuSeconds();
+    const double drawn = std::min(drawnAtCpu_ - drawStartCpu_, kFrameSeconds);
+    drawCost_ += (drawn - drawCost_) * 0.3;
     // The back buffer is undefined after present. Screenshots draw the director's scene afresh;
     // only a list rendered without one is kept to be drawn again.
     Director* director = Director::existingInstance();

@@ -135,6 +135,8 @@ public:
     void showsSoon(const DrawList& list);
     // Number of textures uploaded and alive (tests).
     size_t uploadCount() const;
+    // Driver textures of freed textures still to be destroyed, a few a frame (tests).
+    size_t texturesToDestroy() const;
     // Triangles handed to the driver by the last frame drawn (those under an opaque full-screen
     // quad are skipped) (tests).
     size_t drawnTriangles() const { return drawnTriangles_; }
@@ -175,6 +177,11 @@ private:
     bool mouseDown_ = false;
     bool fitLocked_ = false;
     size_t drawnTriangles_ = 0;
+    // The main thread's CPU clock when the last frame was shown (-1: none yet) and when this one's
+    // drawing started after its uploads; what drawing a frame takes (seconds).
+    double drawnAtCpu_ = -1;
+    double drawStartCpu_ = 0;
+    double drawCost_ = 0;
 };
 
 }  // namespace snug

@@ -19,12 +19,6 @@ namespace snug::backend {
 
 namespace {
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 bool allOpaque(const uint8_t* rgba, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i)
         if (rgba[i * 4 + 3] != 255) return false;
@@ -75,10 +69,14 @@ bool changesNothing(const DrawVertex* vertices, int count, BlendFunc blend) {
 
 }  // namespace
 
-Gpu::Gpu(SDL_Renderer* renderer, bool software) : renderer_(renderer), software_(software) {}
+// Destroying a texture costs the driver little next to making one, but a scene's release lets go
+// of dozens at once.
+Gpu::Gpu(SDL_Renderer* renderer, bool software)
+    : renderer_(renderer), software_(software), pacer_(&threadCpuSeconds), destroyCost_(0.0001, 64 * 1024) {}
 
 Gpu::~Gpu() {
     for (auto& [id, up] : uploads_) destroy(up);
+    for (const Doomed& d : doomed_) SDL_DestroyTexture(d.texture);
 }
 
 void Gpu::destroy(Upload& up) {
@@ -87,6 +85,34 @@ void Gpu::destroy(Upload& up) {
         if (strip.texture) SDL_DestroyTexture(strip.texture);
     up.texture = nullptr;
     up.strips.clear();
+}
+
+void Gpu::letGo(Upload& up) {
+    auto bytesOf = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return size_t(w) * size_t(h) * 4;
+    };
+    if (up.texture) doomed_.push_back({up.texture, bytesOf(up.texture)});
+    for (Strip& strip : up.strips)
+        if (strip.texture) doomed_.push_back({strip.texture, bytesOf(strip.texture)});
+    up.texture = nullptr;
+    up.strips.clear();
+}
+
+double Gpu::destroyWithin(double budgetSeconds) {
+    // As uploads: a texture is destroyed only while its predicted cost fits, the oldest first, and
+    // at least one a frame so the backlog always shrinks.
+    const double start = threadCpuSeconds();
+    for (bool first = true; !doomed_.empty(); first = false) {
+        const Doomed d = doomed_.front();
+        const double before = threadCpuSeconds();
+        if (!first && before - start + destroyCost_.predictSeconds(d.bytes) > budgetSeconds) break;
+        doomed_.pop_front();
+        SDL_DestroyTexture(d.texture);
+        destroyCost_.measured(d.bytes, threadCpuSeconds() - before);
+    }
+    return threadCpuSeconds() - start;
 }
 
 void Gpu::setScaleMode(Upload& up, bool smooth) {
@@ -222,7 +248,8 @@ void Gpu::drawTriangles(const DrawVertex* vertices, int count, const Texture* te
     }
     // Made even when nothing shows yet, so an image goes up when it always did.
     Upload* up = uploadFor(*texture);
-    if (!up || up->failed || invisible) return;  // undecodable image: draw nothing (already reported)
+    // An undecodable image draws nothing (already reported), nor does one not wholly up.
+    if (!up || up->failed || !up->complete || invisible) return;
     const bool opaque = up->opaque && blend == BlendFunc::NORMAL;
     if (!up->strips.empty()) drawStrips(vertices, count, *up, blend, clip);
     else if (up->texture) drawWith(vertices, count, up->texture, up->premultiplied, opaque, blend, clip);
@@ -291,29 +318,73 @@ void addCovered(const DrawVertex* tri, float left, float right, float lo, float 
     }
 }
 
+void grow(UnitBox& box, const DrawVertex& v) {
+    box.minX = std::min(box.minX, v.x);
+    box.maxX = std::max(box.maxX, v.x);
+    box.minY = std::min(box.minY, v.y);
+    box.maxY = std::max(box.maxY, v.y);
+}
+
+// Whether two boxes share more than an edge.
+bool overlap(const UnitBox& a, const UnitBox& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
 }  // namespace
 
 void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip) {
-    const float rows = float(up.height), columns = float(up.width);
+    const float rows = float(up.height);
     // Under these blends a fully transparent texel leaves its pixel as it was, so whatever samples
     // only such texels need not be drawn.
     const bool trim = transparentKeepsDestination(blend);
-    for (size_t i = 0; i < up.strips.size(); ++i) {
-        const Strip& strip = up.strips[i];
-        if (!strip.texture) continue;
-        if (trim && !strip.covers()) continue;
-        // The first and last strips also take whatever lies beyond the image's edge (clamped).
-        const float lo = i == 0 ? -HUGE_VALF : float(strip.first) / rows;
-        const float hi = i + 1 == up.strips.size() ? HUGE_VALF : float(strip.first + strip.rows) / rows;
-        stripScratch_.clear();
-        for (int t = 0; t + 2 < count; t += 3) {
-            const DrawVertex* tri = vertices + t;
-            const float vMin = std::min({tri[0].v, tri[1].v, tri[2].v}), vMax = std::max({tri[0].v, tri[1].v, tri[2].v});
+    // Each strip gathers the parts of the triangles over its rows, and the strips draw one after
+    // another. Triangles that overlap on the screen must still be drawn in their order (a skeleton
+    // draws a paw over a leg from one sheet), so a part over one that a later strip has gathered
+    // first has that strip and those before it drawn.
+    runs_.resize(up.strips.size());
+    for (StripRun& run : runs_) {
+        run.vertices.clear();
+        run.boxes.clear();
+    }
+    for (int t = 0; t + 2 < count; t += 3) {
+        const DrawVertex* tri = vertices + t;
+        const float vMin = std::min({tri[0].v, tri[1].v, tri[2].v}), vMax = std::max({tri[0].v, tri[1].v, tri[2].v});
+        for (size_t i = 0; i < up.strips.size(); ++i) {
+            const Strip& strip = up.strips[i];
+            if (!strip.texture || (trim && !strip.covers())) continue;
+            // The first and last strips also take whatever lies beyond the image's edge (clamped).
+            const float lo = i == 0 ? -HUGE_VALF : float(strip.first) / rows;
+            const float hi = i + 1 == up.strips.size() ? HUGE_VALF : float(strip.first + strip.rows) / rows;
             if (vMax < lo || vMin > hi) continue;
-            if (vMin >= lo && vMax <= hi) stripScratch_.insert(stripScratch_.end(), tri, tri + 3);
-            else clipToRows(tri, lo, hi, stripScratch_);
+            partScratch_.clear();
+            if (vMin >= lo && vMax <= hi) partScratch_.insert(partScratch_.end(), tri, tri + 3);
+            else clipToRows(tri, lo, hi, partScratch_);
+            if (partScratch_.empty()) continue;
+            UnitBox part;
+            for (const DrawVertex& v : partScratch_) grow(part, v);
+            // The last later strip holding a part under this one: it and the strips before it
+            // draw now.
+            size_t under = 0;
+            for (size_t later = i + 1; later < runs_.size(); ++later)
+                for (const UnitBox& box : runs_[later].boxes)
+                    if (overlap(box, part)) under = later;
+            if (under > 0) drawRuns(up, blend, clip, under);
+            StripRun& run = runs_[i];
+            run.vertices.insert(run.vertices.end(), partScratch_.begin(), partScratch_.end());
+            run.boxes.push_back(part);
         }
-        if (stripScratch_.empty()) continue;
+    }
+    drawRuns(up, blend, clip, runs_.size() - 1);
+}
+
+void Gpu::drawRuns(const Upload& up, BlendFunc blend, const Rect* clip, size_t last) {
+    const float rows = float(up.height), columns = float(up.width);
+    const bool trim = transparentKeepsDestination(blend);
+    for (size_t i = 0; i <= last && i < runs_.size(); ++i) {
+        std::vector<DrawVertex>& part = runs_[i].vertices;
+        runs_[i].boxes.clear();
+        if (part.empty()) continue;
+        const Strip& strip = up.strips[i];
         // Where the strip's coverage can show, as a scissor: the triangles themselves stay as they
         // are, so every pixel drawn gets the very same colour. A texel of margin on each side, as
         // smooth sampling reads the texels within half a texel of a pixel's centre; the image's
@@ -325,15 +396,17 @@ void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, Bl
             const float top = strip.coverTop > 1 ? float(strip.coverTop - 1) / rows : -HUGE_VALF;
             const float bottom = strip.coverBottom + 2 < up.height ? float(strip.coverBottom + 2) / rows : HUGE_VALF;
             UnitBox box;
-            for (size_t t = 0; t + 2 < stripScratch_.size(); t += 3)
-                addCovered(stripScratch_.data() + t, left, right, top, bottom, box);
-            if (box.isEmpty()) continue;
+            for (size_t t = 0; t + 2 < part.size(); t += 3) addCovered(part.data() + t, left, right, top, bottom, box);
+            if (box.isEmpty()) {
+                part.clear();
+                continue;
+            }
             within = pixelsAround(box);
         }
-        for (DrawVertex& v : stripScratch_) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
+        for (DrawVertex& v : part) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
         const bool opaque = strip.opaque && blend == BlendFunc::NORMAL;
-        drawWith(stripScratch_.data(), int(stripScratch_.size()), strip.texture, false, opaque, blend, clip,
-                 within ? &*within : nullptr);
+        drawWith(part.data(), int(part.size()), strip.texture, false, opaque, blend, clip, within ? &*within : nullptr);
+        part.clear();
     }
 }
 
@@ -416,7 +489,7 @@ bool Gpu::coversSurface(const DrawVertex* q, const Texture* texture, BlendFunc b
     if (!quadCoversSurface(q, blend)) return false;
     if (!texture) return true;
     Upload* up = uploadFor(*texture);
-    return up && !up->failed && up->opaque && !up->premultiplied;
+    return up && !up->failed && up->complete && up->opaque && !up->premultiplied;
 }
 
 bool Gpu::mayCoverSurface(const DrawVertex* q, const Texture* texture, BlendFunc blend) {
@@ -425,14 +498,7 @@ bool Gpu::mayCoverSurface(const DrawVertex* q, const Texture* texture, BlendFunc
 }
 
 void Gpu::putFirst(const std::vector<uint64_t>& ids) {
-    std::unordered_map<uint64_t, size_t> rank;
-    for (size_t i = 0; i < ids.size(); ++i) rank.emplace(ids[i], i);
-    auto rankOf = [&](uint64_t id) {
-        auto it = rank.find(id);
-        return it == rank.end() ? ids.size() : it->second;
-    };
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [&](const PendingUpload& a, const PendingUpload& b) { return rankOf(a.id) < rankOf(b.id); });
+    pacer_.putFirst(ids);
     decode::putFirst(ids);
 }
 
@@ -467,10 +533,11 @@ void Gpu::present() {
 
 void Gpu::sweep() {
     for (uint64_t id : freed_) {
-        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
+        pacer_.drop(id);
+        pendingImages_.erase(id);
         auto it = uploads_.find(id);
         if (it == uploads_.end()) continue;
-        destroy(it->second);
+        letGo(it->second);
         uploads_.erase(it);
     }
     freed_.clear();
@@ -595,8 +662,9 @@ Gpu::Strip Gpu::planStrip(const DecodedImage& image, int first, int rows, int te
 }
 
 Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const {
-    // Small enough for one texture to be made and filled within about a frame's share, big enough
-    // that a full-screen image draws in a few strips.
+    // Small enough for one texture to be made and filled within about a frame's upload share, big
+    // enough that a full-screen image draws in a few strips and a sheet in a few runs (each strip
+    // is a draw of its own, and a software driver pays for every draw).
     constexpr size_t kStripBytes = 1024 * 1024;
     Upload up;
     up.version = version;
@@ -619,89 +687,76 @@ Gpu::Upload Gpu::planFileUpload(const DecodedImage& image, uint64_t version, boo
     return up;
 }
 
-bool Gpu::uploadStrip(PendingUpload& pending) {
-    auto it = uploads_.find(pending.id);
-    if (it == uploads_.end()) return true;
-    Upload& up = it->second;
-    if (pending.nextStrip >= up.strips.size()) return true;
-    Strip& strip = up.strips[pending.nextStrip++];
-    const DecodedImage& image = pending.image;
+bool Gpu::makeStrip(Upload& up, Strip& strip, const DecodedImage& image) {
     strip.texture = createFromPixels(image.width, strip.texRows,
                                      image.rgba.data() + size_t(strip.texFirst) * size_t(image.width) * 4, up.smooth);
-    if (!strip.texture) {
-        log("render: cannot make a %dx%d texture: %s", image.width, strip.texRows, SDL_GetError());
-        destroy(up);
-        up.failed = true;
-        up.complete = true;
-        return true;
-    }
-    if (pending.nextStrip < up.strips.size()) return false;
-    up.complete = true;
-    return true;
+    if (strip.texture) return true;
+    log("render: cannot make a %dx%d texture: %s", image.width, strip.texRows, SDL_GetError());
+    letGo(up);
+    up.failed = true;
+    return false;
 }
 
-void Gpu::finishPending(uint64_t id) {
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (it->id != id) continue;
-        const auto start = std::chrono::steady_clock::now();
-        while (!uploadStrip(*it)) {
-        }
-        imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        pending_.erase(it);
-        return;
-    }
+bool Gpu::uploadPiece(uint64_t id, size_t piece) {
+    auto up = uploads_.find(id);
+    auto image = pendingImages_.find(id);
+    if (up == uploads_.end() || image == pendingImages_.end() || piece >= up->second.strips.size()) return false;
+    return makeStrip(up->second, up->second.strips[piece], image->second);
 }
 
-bool Gpu::startNextUpload() {
+void Gpu::finished(uint64_t id, bool ok) {
+    pendingImages_.erase(id);
+    auto it = uploads_.find(id);
+    if (it == uploads_.end()) return;
+    it->second.complete = true;
+    if (!ok) it->second.failed = true;
+}
+
+bool Gpu::queueNext() {
     for (;;) {
         std::optional<decode::ReadyImage> ready = decode::takeNextReady();
         if (!ready) return false;
         if (uploads_.count(ready->id)) continue;
-        uploads_.emplace(ready->id, planFileUpload(ready->image, ready->version, ready->smooth));
-        pending_.push_back({ready->id, std::move(ready->image), 0});
+        queueImage(ready->id, std::move(ready->image), ready->version, ready->smooth);
         return true;
     }
 }
 
-void Gpu::uploadAhead(double budgetSeconds) {
-    // The budget is the main thread's own time; the wall clock only stops a frame that is held up.
-    // A strip starts only when one as costly as the last still fits (the first of a frame always).
-    const double cpu0 = threadCpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    for (bool first = true;; first = false) {
-        const double cpu = threadCpuSeconds();
-        if (!first && (cpu - cpu0 + lastStripSeconds_ > budgetSeconds ||
-                       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count() >=
-                           4 * budgetSeconds))
-            return;
-        if (pending_.empty() && !startNextUpload()) return;
-        if (uploadStrip(pending_.front())) pending_.pop_front();
-        lastStripSeconds_ = threadCpuSeconds() - cpu;
-    }
+void Gpu::queueImage(uint64_t id, DecodedImage image, uint64_t version, bool smooth) {
+    Upload up = planFileUpload(image, version, smooth);
+    std::vector<size_t> bytes;
+    for (const Strip& strip : up.strips) bytes.push_back(size_t(up.width) * size_t(strip.texRows) * 4);
+    uploads_[id] = std::move(up);
+    pendingImages_[id] = std::move(image);
+    pacer_.add(id, std::move(bytes));
 }
 
-void Gpu::uploadAllReady() {
-    while (startNextUpload()) {
-    }
-    for (PendingUpload& p : pending_)
-        while (!uploadStrip(p)) {
-        }
-    pending_.clear();
+void Gpu::uploadAhead(double budgetSeconds) {
+    // The budget is the main thread's own time: freed textures go first, as they give memory back.
+    const double spent = destroyWithin(budgetSeconds);
+    pacer_.uploadWithin(budgetSeconds - spent, *this);
 }
+
+void Gpu::uploadAllReady() { pacer_.finishAll(*this); }
 
 Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     auto it = uploads_.find(texture.id());
     if (it != uploads_.end() && (it->second.version == texture.version() || it->second.failed)) {
         Upload& up = it->second;
-        if (!up.complete) finishPending(texture.id());
+        if (!up.complete) {
+            // Wanted now: the strips still to go up go at once, as a wait.
+            const auto start = std::chrono::steady_clock::now();
+            pacer_.finish(texture.id(), *this);
+            imageWait_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         if (up.smooth != texture.isSmooth()) setScaleMode(up, texture.isSmooth());
         return &up;
     }
     Upload up;
     if (it != uploads_.end()) {
-        const uint64_t id = texture.id();
-        std::erase_if(pending_, [id](const PendingUpload& p) { return p.id == id; });
-        destroy(it->second);
+        pacer_.drop(texture.id());
+        pendingImages_.erase(texture.id());
+        letGo(it->second);
         uploads_.erase(it);
     }
     up.version = texture.version();
@@ -710,11 +765,8 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
         case TextureKind::File:
             if (std::optional<DecodedImage> image = decodeFile(texture)) {
                 // Wanted now: every strip goes up at once.
-                up = planFileUpload(*image, texture.version(), texture.isSmooth());
-                uploads_[texture.id()] = up;
-                PendingUpload now{texture.id(), std::move(*image), 0};
-                while (!uploadStrip(now)) {
-                }
+                queueImage(texture.id(), std::move(*image), texture.version(), texture.isSmooth());
+                pacer_.finish(texture.id(), *this);
                 return &uploads_[texture.id()];
             }
             break;

@@ -16,6 +16,7 @@
 
 #include "engine/backend/backend.h"
 #include "engine/backend/fill_count.h"
+#include "engine/backend/upload_pacer.h"
 #include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/texture.h"
@@ -28,10 +29,10 @@ struct UnitBox {
     bool isEmpty() const { return minX > maxX; }
 };
 
-class Gpu {
+class Gpu : private UploadSink {
 public:
     explicit Gpu(SDL_Renderer* renderer, bool software);
-    ~Gpu();
+    ~Gpu() override;
     Gpu(const Gpu&) = delete;
     Gpu& operator=(const Gpu&) = delete;
 
@@ -61,10 +62,15 @@ public:
     void endTarget();
     // Show the back buffer.
     void present();
-    // Free the uploads of textures that were freed since the last sweep.
+    // Let go of the uploads of textures that were freed since the last sweep: they can no longer
+    // be drawn, and their driver textures are destroyed a few a frame by uploadAhead().
     void sweep();
-    // Upload images the decoder has ready, for about `budgetSeconds` of the main thread's time.
+    // Within `budgetSeconds` of the main thread's time: destroy textures let go of, then upload
+    // images the decoder has ready, a strip at a time, starting a strip only while its measured
+    // cost still fits.
     void uploadAhead(double budgetSeconds);
+    // Driver textures let go of and not destroyed yet (tests).
+    size_t destroyLeft() const { return doomed_.size(); }
     // Upload every image the decoder has ready, and finish those going up, however long it takes.
     void uploadAllReady();
     // Forget the upload of a texture being freed (done at the next sweep).
@@ -120,18 +126,20 @@ private:
         bool smooth = true;          // the scale mode it was made with
         bool complete = true;        // false while its strips are still going up, a few a frame
     };
-    // A file image whose strips are going up.
-    struct PendingUpload {
-        uint64_t id = 0;
-        DecodedImage image;
-        size_t nextStrip = 0;
-    };
-    // Take the next image the decoder has ready and plan its strips, none made yet; false when
-    // none is ready.
-    bool startNextUpload();
-    // Make and fill the next strip of a pending image; true when that was its last.
-    bool uploadStrip(PendingUpload& pending);
-    void finishPending(uint64_t id);
+    // UploadSink: the next image the decoder has ready, its strips planned and none made; one
+    // strip of it made and filled; all of it up.
+    bool queueNext() override;
+    bool uploadPiece(uint64_t id, size_t piece) override;
+    void finished(uint64_t id, bool ok) override;
+    // Plan a decoded file image's upload and queue its strips.
+    void queueImage(uint64_t id, DecodedImage image, uint64_t version, bool smooth);
+    // Make and fill a strip of `image`; false (logged, the upload marked failed) when the driver
+    // cannot.
+    bool makeStrip(Upload& up, Strip& strip, const DecodedImage& image);
+    // Queue an upload's driver textures for destroying, a few a frame.
+    void letGo(Upload& up);
+    // Destroy textures let go of, within `budgetSeconds`; returns the time it took.
+    double destroyWithin(double budgetSeconds);
     // The upload of a decoded file image, its strips planned and not made.
     Upload planFileUpload(const DecodedImage& image, uint64_t version, bool smooth) const;
     // A strip of `image` over rows [first, first + rows), holding [texFirst, texFirst + texRows),
@@ -144,8 +152,11 @@ private:
     // `within` (pixels), when given, narrows the clip further.
     void drawWith(const DrawVertex* vertices, int count, SDL_Texture* texture, bool premultiplied, bool opaque,
                   BlendFunc blend, const Rect* clip, const SDL_Rect* within = nullptr);
-    // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows.
+    // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows,
+    // in the triangles' order wherever they overlap.
     void drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip);
+    // Draw what strips 0 to `last` have gathered, strip by strip, and empty them.
+    void drawRuns(const Upload& up, BlendFunc blend, const Rect* clip, size_t last);
     Upload* uploadFor(const Texture& texture);
     std::optional<DecodedImage> decodeFile(const Texture& texture);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
@@ -170,11 +181,25 @@ private:
     float unitsH_ = 0;                    // height of the surface in units (for the y flip)
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
-    std::vector<DrawVertex> stripScratch_;
+    // The triangle parts each strip of the image being drawn has gathered, and where each lies.
+    struct StripRun {
+        std::vector<DrawVertex> vertices;
+        std::vector<UnitBox> boxes;
+    };
+    std::vector<StripRun> runs_;
+    std::vector<DrawVertex> partScratch_;
     std::vector<uint64_t> freed_;
-    std::deque<PendingUpload> pending_;
+    // The pixels of file images whose strips are going up.
+    std::unordered_map<uint64_t, DecodedImage> pendingImages_;
+    UploadPacer pacer_;
+    // Driver textures let go of, with their bytes, oldest first.
+    struct Doomed {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+    };
+    std::deque<Doomed> doomed_;
+    ByteCost destroyCost_;
     double imageWait_ = 0;
-    double lastStripSeconds_ = 0;  // main-thread time the last strip uploaded ahead took
     FillCount fill_;
     std::string drawName_;  // what the draw being made shows, while the fill count is on
 };

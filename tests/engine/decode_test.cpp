@@ -15,6 +15,7 @@
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/sprite.h"
+#include "engine/spritebatch.h"
 #include "render_test_support.h"
 
 namespace snug::testing {
@@ -105,7 +106,7 @@ TEST_F(DecodeTest, ABigImageHalfwayUpWhenFirstDrawnIsDrawnWhole) {
 }
 
 TEST_F(DecodeTest, ABigImageStoredInStripsDrawsTheSamePixelsAsOneTexture) {
-    // Three strips' worth of rows with translucent bands, so a seam that is missed or drawn twice,
+    // Several strips' worth of rows with translucent bands, so a seam that is missed or drawn twice,
     // or a strip sampled from the wrong rows, changes pixels.
     const int w = 300, h = 2300;  // within the stored size limit
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
@@ -159,6 +160,44 @@ TEST_F(DecodeTest, ABigImageStoredInStripsDrawsTheSamePixelsAsOneTexture) {
         // a whole row of the picture.
         EXPECT_LE(differ, 8) << "largest difference " << maxDiff;
         EXPECT_TRUE(near(at(320, 568), {0, 0, 0, 255}, 255));  // something was drawn there
+    }
+}
+
+TEST_F(DecodeTest, PartsOfAStrippedSheetDrawnInOneRunStillCoverEachOtherInTheirOrder) {
+    // A sheet many strips tall: red rows at its top, blue rows at its bottom, so the two parts lie
+    // in strips far apart. One batch draws them over each other, as a skeleton draws a paw over a
+    // leg from its sheet: whichever comes later must show, whatever strip it lies in.
+    const int w = 256, h = 2200;
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            if (y < 200) p[0] = 255, p[3] = 255;
+            if (y >= h - 200) p[2] = 255, p[3] = 255;
+        }
+    const std::string file = writeImage("sheet.png", w, h, px);
+    const Rect top(0, 0, float(w), 200), bottom(0, float(h - 200), float(w), 200);
+    struct Case {
+        const char* name;
+        Rect first, second;
+        Rgba shows;
+    };
+    const Case cases[] = {
+        {"the top part over the bottom one", bottom, top, {255, 0, 0, 255}},
+        {"the bottom part over the top one", top, bottom, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteBatchNode* batch = SpriteBatchNode::create(file);
+        for (const Rect& part : {c.first, c.second}) {
+            Sprite* s = Sprite::createWithTexture(batch->getTexture(), part);
+            s->setPosition(320, 568);
+            batch->addChild(s);
+        }
+        scene_->addChild(batch);
+        drawFrame();
+        EXPECT_TRUE(near(at(320, 568), c.shows)) << at(320, 568);
+        batch->removeFromParent();
     }
 }
 

@@ -479,16 +479,26 @@ TEST_F(RenderScene, ChangedPixelsAreUploadedAgain) {
     EXPECT_TRUE(near(at(320, 568), kBlue)) << at(320, 568);
 }
 
-TEST_F(RenderScene, UploadsGoWhenTheirTexturesAreFreed) {
+TEST_F(RenderScene, UploadsGoWhenTheirTexturesAreFreedAndTheirDriverTexturesFollowWithinFrames) {
     auto* s = Sprite::create(writeSolid("a.png", 8, 8));
     scene_->addChild(s);
+    // A scene's worth of big images, each several strips, let go of at once.
+    std::vector<Sprite*> big;
+    for (int i = 0; i < 12; ++i) {
+        big.push_back(Sprite::create(writeSolid("big" + std::to_string(i) + ".png", 640, 1136, {uint8_t(i * 20), 0, 0, 255})));
+        scene_->addChild(big.back());
+    }
     drawFrame();
     size_t before = backend_.uploadCount();
-    ASSERT_GE(before, 1u);
+    ASSERT_GE(before, 13u);
     scene_->removeChild(s);
+    for (Sprite* b : big) scene_->removeChild(b);
     TextureCache::instance().clear();
     drawFrame();
-    EXPECT_EQ(backend_.uploadCount(), before - 1);
+    // Gone from drawing at once; their driver textures are destroyed over the next frames.
+    EXPECT_EQ(backend_.uploadCount(), before - 13);
+    for (int f = 0; f < 200 && backend_.texturesToDestroy() > 0; ++f) drawFrame();
+    EXPECT_EQ(backend_.texturesToDestroy(), 0u);
 }
 
 // A label made before any rasteriser existed lays itself out again once one draws it.

@@ -298,6 +298,11 @@ public:
     // ---- Kit: nodes ---------------------------------------------------------------------------
     // An image name from a pattern with one %d ("HM_Leaf_%d.png", 3).
     static std::string Image_Name(const char* pattern, int n);
+    // The pictures of a tool table's tools as carried (a scene holds them, since a pick swaps them
+    // in), after `first`, then `pattern` (a "%d" name) numbered from `from` to `to`.
+    template <class T>
+    static std::vector<std::string> Carried_Images(std::span<const Tool_Row<T>> rows, std::vector<std::string> first,
+                                                   const char* pattern, int from, int to);
     // A sprite of `image` added to `parent` at `at`, scale and z as given.
     static snug::Sprite* Add_Sprite(snug::Node* parent, const std::string& image, snug::Vec2 at,
                                     float scale = 1.0f, int z = 0);
@@ -479,6 +484,15 @@ auto Level_View::First_Where(const Items& items, Test test) -> std::remove_cvref
         if (item && test(item)) return item;
     }
     return nullptr;
+}
+
+template <class T>
+std::vector<std::string> Level_View::Carried_Images(std::span<const Tool_Row<T>> rows, std::vector<std::string> first,
+                                                    const char* pattern, int from, int to) {
+    for (const Tool_Row<T>& row : rows)
+        if (row.image) first.push_back(row.image);
+    for (int n = from; n <= to; ++n) first.push_back(Image_Name(pattern, n));
+    return first;
 }
 
 template <class T>

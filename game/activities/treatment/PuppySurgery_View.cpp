@@ -185,13 +185,10 @@ std::vector<std::string> PuppySurgery_View::Scene_Sounds() const {
 
 std::vector<std::string> PuppySurgery_View::Scene_Images() const {
     // The tools as carried, and everything a step swaps in.
-    std::vector<std::string> images = {"PSV_Use_Plukar2.png", "PSV_Xray_red.png",  "PSV_Xray_green.png",
-                                       "PSV_Xray_bone2.png",  "PSV_Machine_2.png", "PSV_Machine_on.png",
-                                       "PSV_Machine_off.png", "PSV_Machine_1.png"};
-    for (const Tool_Row<PuppySurgery_View>& row : Tool_Table())
-        if (row.image) images.push_back(row.image);
-    for (int n = 2; n <= 5; ++n) images.push_back("PSV_Use_Injection_1_" + std::to_string(n) + ".png");
-    return images;
+    return Carried_Images(Tool_Table(),
+                          {"PSV_Use_Plukar2.png", "PSV_Xray_red.png", "PSV_Xray_green.png", "PSV_Xray_bone2.png",
+                           "PSV_Machine_2.png", "PSV_Machine_on.png", "PSV_Machine_off.png", "PSV_Machine_1.png"},
+                          "PSV_Use_Injection_1_%d.png", 2, 5);
 }
 
 void PuppySurgery_View::Unload_Sound() {

@@ -157,6 +157,14 @@ std::vector<std::string> Rescue_View::Scene_Sounds() const {
             "Nail_Filer.mp3",      "cotton_rub.mp3",         "Character_Eating.mp3", "Drink_SFX.mp3"};
 }
 
+std::vector<std::string> Rescue_View::Scene_Images() const {
+    // The tools as carried, and the pictures their steps swap in.
+    return Carried_Images(Tool_Table(),
+                          {"RV_Use_Nail_Cutter2.png", "RV_Use_Cutskin2.png", "RV_Use_Pluker2.png", "RV_Use_Waterjug_2.png",
+                           "RV_Use_Waterjug_3.png", "RV_Use_Scissor_2.png", "RV_Food_Anim_2.png", "RV_Food_Anim_3.png"},
+                          "RV_Use_Jug_Water_Anim_%d.png", 1, 4);
+}
+
 // ---- Construction ------------------------------------------------------------------------------
 
 void Rescue_View::Build_Nodes() {

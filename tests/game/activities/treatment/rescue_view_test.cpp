@@ -6,6 +6,7 @@
 #include "engine/particle.h"
 #include "engine/progress.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "engine/texture.h"
 #include "game/activities/treatment/Rescue_View.h"
 #include "game/panel/Hand_Indication.h"
 #include "game/panel/Setting_Panel.h"
@@ -273,6 +274,17 @@ TEST_F(RescueTest, PlaysFromTheBucketToTheLevelCompletePopup) {
     Open();
     Start_Recording();
     Play_Until(-2);
+}
+
+// What a pick or a step swaps in is read with the scene and held by it, so it is decoded ahead and
+// no frame of the play waits for a file (a tool as carried, a second frame of a tool, an
+// animation's frame, the bowl's food).
+TEST_F(RescueTest, WhatThePlaySwapsInIsReadWithTheScene) {
+    Open();
+    auto& cache = snug::TextureCache::instance();
+    for (const char* name : {"RV_Use_sponge.png", "RV_Use_Nail_Cutter1.png", "RV_Use_Nail_Cutter2.png",
+                             "RV_Use_Pluker2.png", "RV_Use_Jug_Water_Anim_3.png", "RV_Food_Anim_3.png"})
+        EXPECT_NE(cache.find(snug::fullPathFor(name)), nullptr) << name;
 }
 
 TEST_F(RescueTest, AFinishedSpongeOrCottonCannotBePickedAgainBeforeItLeaves) {
