@@ -304,25 +304,20 @@ void clipToRows(const DrawVertex* tri, float lo, float hi, std::vector<DrawVerte
     }
 }
 
+void grow(UnitBox& box, const DrawVertex& v) {
+    box.minX = std::min(box.minX, v.x);
+    box.maxX = std::max(box.maxX, v.x);
+    box.minY = std::min(box.minY, v.y);
+    box.maxY = std::max(box.maxY, v.y);
+}
+
 // Grow `box` (units) to hold the part of triangle `tri` within the texture rectangle
 // [left, right] x [lo, hi].
 void addCovered(const DrawVertex* tri, float left, float right, float lo, float hi, UnitBox& box) {
     DrawVertex rows[5], both[7];
     const int n = clipPolygon(tri, 3, &DrawVertex::v, lo, hi, rows);
     const int m = clipPolygon(rows, n, &DrawVertex::u, left, right, both);
-    for (int k = 0; k < m; ++k) {
-        box.minX = std::min(box.minX, both[k].x);
-        box.maxX = std::max(box.maxX, both[k].x);
-        box.minY = std::min(box.minY, both[k].y);
-        box.maxY = std::max(box.maxY, both[k].y);
-    }
-}
-
-void grow(UnitBox& box, const DrawVertex& v) {
-    box.minX = std::min(box.minX, v.x);
-    box.maxX = std::max(box.maxX, v.x);
-    box.minY = std::min(box.minY, v.y);
-    box.maxY = std::max(box.maxY, v.y);
+    for (int k = 0; k < m; ++k) grow(box, both[k]);
 }
 
 // Whether two boxes share more than an edge.
