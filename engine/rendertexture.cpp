@@ -1,6 +1,7 @@
 #include "engine/rendertexture.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -94,16 +95,30 @@ std::vector<uint8_t> RenderTexture::readPixels() const {
     return rgba;
 }
 
-bool RenderTexture::saveToFile(const std::string& name) {
+void RenderTexture::saveToFileSoon(const std::string& name, std::function<void(bool saved)> done) {
     const std::string path = writablePathFor(name);
-    std::vector<uint8_t> rgba = readPixels();
-    if (!writePngFile(path, width_, height_, rgba.data())) {
-        log("render texture: could not save %s", name.c_str());
-        return false;
-    }
-    // The file changed under any cached texture of that path.
-    TextureCache::instance().remove(path);
-    return true;
+    // Only the read touches the target; the pixels then belong to the writer.
+    auto rgba = std::make_shared<std::vector<uint8_t>>(readPixels());
+    const int width = width_, height = height_;
+    writeFileAtomicSoon(
+        path,
+        [rgba, width, height]() -> std::optional<std::vector<uint8_t>> {
+            std::vector<uint8_t> png = encodePng(width, height, rgba->data());
+            if (png.empty()) return std::nullopt;
+            return png;
+        },
+        [path, name, done = std::move(done)](bool written) {
+            if (written) TextureCache::instance().remove(path);  // the file changed under it
+            else log("render texture: could not save %s", name.c_str());
+            if (done) done(written);
+        });
+}
+
+bool RenderTexture::saveToFile(const std::string& name) {
+    bool saved = false;
+    saveToFileSoon(name, [&saved](bool written) { saved = written; });
+    settleWritesTo(name);
+    return saved;
 }
 
 }  // namespace snug

@@ -4,13 +4,14 @@
 //     auto* rt = RenderTexture::create(320, 568);
 //     rt->clear(0, 0, 0, 0);
 //     rt->drawNode(page);                      // as if `page`'s parent were the target
-//     rt->saveToFile("thumb_3.png");           // writable folder, atomic, synchronous
+//     rt->saveToFileSoon("thumb_3.png");       // writable folder, atomic, encoded off the frame
 //
 // Depth and stencil requests are ignored. Drawing needs a backend; without one (headless) the
 // target stays transparent and saving still writes a correct-size transparent image.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,14 @@ public:
     void beginWithClear(float r, float g, float b, float a) { clear(r, g, b, a); }
     void end() {}
 
-    // Save as PNG (RGBA, straight alpha, first row = top) into the writable folder, atomically
-    // and synchronously; the file is traced and the texture cache drops any entry for its path so
-    // the next load reads the new file. On false (logged) any previous file is untouched.
+    // Save as PNG (RGBA, straight alpha, first row = top) into the writable folder, atomically:
+    // the pixels are read now, encoded and written on the files module's writer thread, and the
+    // write is settled as that module settles it (by the next frame's start at the latest). Then
+    // the file is traced, the texture cache drops any entry for its path so the next load reads the
+    // new file, and `done` learns whether it was saved; when not (logged), any previous file is
+    // untouched.
+    void saveToFileSoon(const std::string& name, std::function<void(bool saved)> done = {});
+    // The same, settled before it returns: whether the file was saved.
     bool saveToFile(const std::string& name);
     // The target's pixels (RGBA8, straight alpha, first row = top); transparent headless.
     std::vector<uint8_t> readPixels() const;

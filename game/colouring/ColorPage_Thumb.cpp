@@ -38,7 +38,7 @@ CP_Thumb_Size CP_Thumb_Size_Of(const ColorPage_Geometry& g) {
 std::string CP_Thumb_File(int page) { return snug::formatText("colorpage_colored_%d.png", page); }
 
 bool SaveColoredThumb(int page, const ColorPage_Geometry& g, const std::vector<CP_Thumb_Region>& regions,
-                      snug::Texture* detail) {
+                      snug::Texture* detail, std::function<void(bool saved)> done) {
     const CP_Thumb_Size size = CP_Thumb_Size_Of(g);
     if (size.width == 0) return false;
     const CP_Box box = thumbBox(g);
@@ -81,6 +81,8 @@ bool SaveColoredThumb(int page, const ColorPage_Geometry& g, const std::vector<C
         sprite->setPosition(at(g.Detail.position));
         target->drawNode(sprite);
     }
-    // The engine's save is atomic and drops the cached texture of the path only once it succeeded.
-    return target->saveToFile(CP_Thumb_File(page));
+    // The engine's save is atomic and drops the cached texture of the path only once it succeeded;
+    // the encoding and the writing are off the frame.
+    target->saveToFileSoon(CP_Thumb_File(page), std::move(done));
+    return true;
 }

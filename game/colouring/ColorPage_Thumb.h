@@ -2,6 +2,8 @@
 // folder, the page drawn at one pixel per (fitted) page unit on a transparent background.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game/colouring/ColorPage_Data.h"
@@ -28,9 +30,11 @@ CP_Thumb_Size CP_Thumb_Size_Of(const ColorPage_Geometry& g);
 // The thumbnail's file name for a page.
 std::string CP_Thumb_File(int page);
 
-// Renders and saves the thumbnail: fills (applied colour or white; masks skipped), transparent
-// holes for the white non-colourable parts, ink (extra parts, then every visible outline with
-// radius 4) and the detail picture (`detail` may be null) where the scene places it. The save is
-// atomic: on any failure the previous file stays and the result is false.
+// Renders the thumbnail now and saves it: fills (applied colour or white; masks skipped),
+// transparent holes for the white non-colourable parts, ink (extra parts, then every visible outline
+// with radius 4) and the detail picture (`detail` may be null) where the scene places it. False when
+// there is no thumbnail to save (see CP_Thumb_Size_Of). The file is encoded and written off the
+// main thread and settled by the next frame's start (RenderTexture::saveToFileSoon): the save is
+// atomic, on any failure the previous file stays, and `done` learns whether it was saved.
 bool SaveColoredThumb(int page, const ColorPage_Geometry& g, const std::vector<CP_Thumb_Region>& regions,
-                      snug::Texture* detail);
+                      snug::Texture* detail, std::function<void(bool saved)> done = {});
