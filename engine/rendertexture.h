@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/ref.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
@@ -27,8 +28,9 @@ public:
     virtual ~TargetRenderer() = default;
     // Draw a list whose commands sit between BeginTarget and EndTarget markers, now.
     virtual void drawOffscreen(const DrawList& list) = 0;
-    // Read a target's pixels: RGBA8, straight alpha, first row = top. False when unavailable.
-    virtual bool readTarget(const Texture* target, std::vector<uint8_t>& rgba) = 0;
+    // Read `rows` rows of a target's pixels from row `top` (counted from the top): RGBA8, straight
+    // alpha, first row = top. False when unavailable.
+    virtual bool readTarget(const Texture* target, int top, int rows, std::vector<uint8_t>& rgba) = 0;
 };
 // Register (or with nullptr remove) the target renderer; not owned.
 void setTargetRenderer(TargetRenderer* renderer);
@@ -69,6 +71,8 @@ public:
     bool saveToFile(const std::string& name);
     // The target's pixels (RGBA8, straight alpha, first row = top); transparent headless.
     std::vector<uint8_t> readPixels() const;
+    // `rows` rows of them from row `top` (counted from the top), clamped to the target.
+    std::vector<uint8_t> readPixelRows(int top, int rows) const;
 
     // The target texture, and the sprite showing it (a child of this node).
     Texture* getTexture() const { return texture_.get(); }
@@ -80,10 +84,35 @@ protected:
     RenderTexture() = default;
 
 private:
+    friend class TargetSave;
+
+private:
     int width_ = 1;
     int height_ = 1;
     TexturePtr texture_;
     Sprite* sprite_ = nullptr;
+};
+
+// A save of a target read back a band of rows at a time: reading a large target takes a few
+// milliseconds, so a frame can read a part of it and the next frames the rest. Once every row is
+// read, the picture goes to the writer as saveToFileSoon's does. The target must not be drawn into
+// until then; the save holds it.
+class TargetSave {
+public:
+    // A save of `target` as `name` in the writable folder; nothing is read yet.
+    TargetSave(RenderTexture* target, std::string name, std::function<void(bool saved)> done = {});
+    // Read the next `rows` rows (at least one); after the last, the write is asked for. True once
+    // it is (every later call does nothing).
+    bool readSome(int rows);
+    bool asked() const { return asked_; }
+
+private:
+    RefPtr<RenderTexture> target_;
+    std::string name_;
+    std::function<void(bool saved)> done_;
+    std::vector<uint8_t> rgba_;
+    int rowsRead_ = 0;
+    bool asked_ = false;
 };
 
 }  // namespace snug

@@ -1,5 +1,6 @@
 // The finished page's thumbnail, read back from the file it writes (drawn by the offscreen backend).
 #include "content/content_files.h"
+#include "engine/drawnode.h"
 #include "engine/files.h"
 #include "engine/render_test_support.h"
 #include "game/colouring/ColorPage_Thumb.h"
@@ -159,6 +160,30 @@ TEST_F(ThumbTest, TheFileLandsAsTheNextFrameStartsAndIsSeenNewByAnEarlierLoad) {
     scene_->addChild(shown);
     drawFrame();
     EXPECT_TRUE(near(at(320, 568), {0, 0, 255, 255})) << at(320, 568);
+}
+
+// Made a part a frame, with the page drawn in between, the thumbnail is the one made at once.
+TEST_F(ThumbTest, AThumbnailMadeOverFramesIsTheOneMadeAtOnce) {
+    ColorPage_Geometry g;
+    g.BuildPictureGeometry(44, 592, 561);
+    std::vector<CP_Thumb_Region> regions(g.Parts.size());
+    for (size_t k = 0; k < regions.size(); k += 2) regions[k] = {{0.2f, 0.6f, 0.9f, 1}, true};
+    RefPtr<Texture> detail(Texture::createFromPixels(20, 10, solidPixels(20, 10, {0, 200, 0, 255})));
+    ASSERT_TRUE(save(44, g, regions, detail.get()));
+    const std::string at_once = writable_.read(CP_Thumb_File(44));
+
+    bool written = false;
+    auto stepped = CP_Thumb_Save::Start(44, g, regions, detail.get(), [&](bool ok) { written = ok; });
+    ASSERT_NE(stepped, nullptr);
+    auto* other = DrawNode::create();
+    other->drawSolidPoly({{0, 0}, {640, 0}, {640, 1136}, {0, 1136}}, Color4F(1, 0, 0, 1));
+    scene_->addChild(other);
+    int steps = 1;
+    for (; !stepped->Step(); ++steps) engine_.step();
+    EXPECT_GT(steps, 8) << "the ink and the read-back come in parts";
+    settlePendingWrites();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(writable_.read(CP_Thumb_File(44)) == at_once);
 }
 
 TEST_F(ThumbTest, TheDetailPictureLiesOverTheOtherLayersWhereTheSceneShowsIt) {
