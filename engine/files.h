@@ -85,10 +85,11 @@ bool writeFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes);
 // runs there, then the same atomic write as writeFileAtomic. What the game sees of it happens when
 // the write is settled, on the main thread: the `file` trace event, or the failure's log line, and
 // then `done` with whether it was written. The frame loop settles a write as the next frame starts,
-// before its clock moves on (waiting for the writer there if it must): the trace is the same however
-// quick the disk is, and the event keeps the frame and time of the one that asked for it. A lookup, read, listing or plain write of a path with a pending write
-// settles it first (with every write asked before it), so nothing ever sees the file half-changed or
-// an earlier version of it; writes asked for one path land in the order they were asked.
+// before its clock moves on (waiting for the writer there if it must): the trace is the same
+// however quick the disk is, and the event keeps the frame and time of the one that asked for it.
+// A lookup, read, listing or plain write of a path with a pending write settles it first (with
+// every write asked before it), so nothing ever sees the file half-changed or an earlier version
+// of it; writes asked for one path land in the order they were asked.
 
 // Called on the main thread with the outcome of a write once it is settled.
 using WriteDone = std::function<void(bool written)>;

@@ -15,8 +15,8 @@ constexpr double kMargin = 18.0;
 constexpr float kInkRadius = 4.0f;
 // Each step of a save costs well under a millisecond: the ink goes this many shapes at a time, the
 // read-back this many rows (a whole picture is read in a few milliseconds).
-constexpr int kInkShapesPerStep = 400;
-constexpr int kRowsPerStep = 128;
+constexpr int kInkShapesPerStep = 200;
+constexpr int kRowsPerStep = 64;
 
 snug::Color4F toEngine(const CP_Colour& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -73,8 +73,8 @@ std::unique_ptr<CP_Thumb_Save> CP_Thumb_Save::Start(int page, const ColorPage_Ge
     }
     save->Layers.emplace_back(fills);
     save->Layers.emplace_back(holes);
-    // The ink in parts of a few hundred shapes, in the order one node would draw them: drawn one
-    // after another into the target they give the very same pixels.
+    // The ink in parts of a couple of hundred shapes, in the order one node would draw them: drawn
+    // one after another into the target they give the very same pixels.
     snug::DrawNode* ink = nullptr;
     int shapes = 0;
     auto next_shape = [&]() -> snug::DrawNode* {

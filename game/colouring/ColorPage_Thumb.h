@@ -36,9 +36,9 @@ CP_Thumb_Size CP_Thumb_Size_Of(const ColorPage_Geometry& g);
 std::string CP_Thumb_File(int page);
 
 // A thumbnail made a part at a time, so that no frame takes long: the target, then the fills and
-// holes, the ink a few hundred shapes at a time, the detail picture, and the read-back a band of
-// rows at a time; the last part asks for the write (RenderTexture's saveToFileSoon). What it draws
-// is taken at the start, so the page may change or go meanwhile.
+// holes, the ink a couple of hundred shapes at a time, the detail picture, and the read-back a band
+// of rows at a time; the last part asks for the write (RenderTexture's saveToFileSoon). What it
+// draws is taken at the start, so the page may change or go meanwhile.
 class CP_Thumb_Save {
 public:
     // Nothing when there is no thumbnail to save (see CP_Thumb_Size_Of).
