@@ -46,6 +46,9 @@ constexpr double kUploadSecondsPerFrame = 0.001;
 // of a 60 fps frame less a margin for misjudged costs: uploads take only what the frame's update
 // and drawing leave of it.
 constexpr double kFrameSeconds = 0.00155;
+// The heap written ahead for the driver's start: a software driver's context and first frame
+// allocate about this much in blocks of the heap's own.
+constexpr size_t kStartHeapBytes = 16u << 20;
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
@@ -181,6 +184,7 @@ bool Backend::startImagesAndText(const BackendOptions& options) {
     if (text_->isReady()) setTextRasteriser(text_.get());
     // Offscreen, the driver loads meanwhile; a window's video talks to its display server first.
     if (options_.offscreen && !options_.forceSoftware) backend::startDriverLoad();
+    if (!options_.forceSoftware) memory::startHeapWarmUp(kStartHeapBytes);
     return true;
 }
 
@@ -193,6 +197,8 @@ bool Backend::open(const BackendOptions& options) {
     if (!startVideo()) return false;
 
     std::string glFailure;
+    // The context's allocations take the heap's pages written meanwhile.
+    memory::useHeapWarmUp();
     bool gl = !options_.forceSoftware && openWindow(true) && createRenderer(false);
     if (!gl && !options_.forceSoftware && options_.offscreen && !std::getenv("EGL_PLATFORM")) {
         // Mesa without a display server may need its surfaceless platform; EGL reads this when
@@ -234,6 +240,8 @@ bool Backend::open(const BackendOptions& options) {
 
 void Backend::close() {
     warmUp_.reset();  // its textures report their end to this backend
+    memory::useHeapWarmUp();
+    memory::settleHeap();
     if (gCurrent == this) {
         setTextRasteriser(nullptr);
         setTargetRenderer(nullptr);
@@ -301,7 +309,8 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     finish();
     if (warmUp_) warmUp_->waitFrames = 1;  // none left when every kind was shown while images decoded
     // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
-    // need only a part of it.
+    // need only a part of it. The heap pages the start left unused go with it.
+    memory::settleHeap();
     memory::releaseLargeCodeSoon();
 }
 
