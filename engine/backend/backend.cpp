@@ -303,8 +303,11 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     while (decoding() && Clock::now() < until && warmUpNext()) finish();
     while (decoding() && Clock::now() < until) decode::waitIdle(0.001);
     // Then the first frame, once, where nothing shows: its images go up and the driver builds
-    // exactly the code it needs.
+    // exactly the code it needs. Its pixels would all be painted again by the first frame, so it
+    // fills a single one; the clear after it still brings the whole frame's memory in.
+    gpu_->limitDrawing(SDL_Rect{0, 0, 1, 1});
     submit(first);
+    gpu_->limitDrawing(std::nullopt);
     gpu_->clear(0, 0, 0, 1);
     finish();
     if (warmUp_) warmUp_->waitFrames = 1;  // none left when every kind was shown while images decoded

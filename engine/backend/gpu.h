@@ -56,6 +56,10 @@ public:
     bool mayCoverSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
     // Upload these textures' images before any others (decoded or still decoding), in this order.
     void putFirst(const std::vector<uint64_t>& ids);
+    // Keep every draw (not clears) within `pixels` of the current surface, whatever its own clip,
+    // until called again; none: no such limit. A frame drawn under a tiny limit shows the driver
+    // every kind of draw in it while hardly any pixel is filled.
+    void limitDrawing(std::optional<SDL_Rect> pixels) { limit_ = pixels; }
     // Read the current surface as RGBA8 with straight alpha, first row = top.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Back to the window after drawing into a target.
@@ -202,6 +206,7 @@ private:
     double imageWait_ = 0;
     FillCount fill_;
     std::string drawName_;  // what the draw being made shows, while the fill count is on
+    std::optional<SDL_Rect> limit_;
 };
 
 }  // namespace snug::backend
