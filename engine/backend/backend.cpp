@@ -124,6 +124,8 @@ bool Backend::startVideo() {
     return true;
 }
 
+void Backend::loadOffscreenDriverAhead() { backend::startDriverLoad(); }
+
 bool Backend::hasDisplay() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -183,7 +185,7 @@ bool Backend::startImagesAndText(const BackendOptions& options) {
     decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
     if (text_->isReady()) setTextRasteriser(text_.get());
     // Offscreen, the driver loads meanwhile; a window's video talks to its display server first.
-    if (options_.offscreen && !options_.forceSoftware) backend::startDriverLoad();
+    if (options_.offscreen && !options_.forceSoftware) loadOffscreenDriverAhead();
     if (!options_.forceSoftware) memory::startHeapWarmUp(kStartHeapBytes);
     return true;
 }
