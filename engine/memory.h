@@ -38,8 +38,8 @@ double residentMegabytes();
 //     memory::startHeapWarmUp(16 << 20);  // on the thread that will create the context
 //     ...                                 // the driver loads, the game is built
 //     memory::useHeapWarmUp();            // just before the context is created
-//     ...                                 // the context, the first frame
-//     memory::settleHeap();               // what the driver left unused can go back to the system
+//     ...                                 // the context
+//     memory::settleHeap();               // the heap trims its top as usual again
 //
 // Once per process: later contexts find a heap that has grown already. Where the C library's heap
 // is not the one in use (the sanitizers bring their own), all three do nothing.
@@ -48,7 +48,8 @@ void startHeapWarmUp(size_t bytes);
 // block into the heap, which keeps it whole until settleHeap(). Does nothing without a warm-up.
 void useHeapWarmUp();
 // The heap gives back what is free at its top beyond the usual few megabytes again, from the next
-// free on (releaseLargeCode's trim gives back the rest). Does nothing without a warm-up.
+// free on; a trim (releaseLargeCode's) gives back what the block left unused anywhere in the
+// heap. Does nothing without a warm-up.
 void settleHeap();
 // Bytes of a started warm-up's block written so far (tests).
 size_t heapWarmUpWritten();

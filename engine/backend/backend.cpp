@@ -196,11 +196,14 @@ bool Backend::open(const BackendOptions& options) {
 
     if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     backend::waitForDriverLoad();
-    if (!startVideo()) return false;
-
-    std::string glFailure;
     // The context's allocations take the heap's pages written meanwhile.
     memory::useHeapWarmUp();
+    if (!startVideo()) {
+        memory::settleHeap();
+        return false;
+    }
+
+    std::string glFailure;
     bool gl = !options_.forceSoftware && openWindow(true) && createRenderer(false);
     if (!gl && !options_.forceSoftware && options_.offscreen && !std::getenv("EGL_PLATFORM")) {
         // Mesa without a display server may need its surfaceless platform; EGL reads this when
@@ -237,6 +240,8 @@ bool Backend::open(const BackendOptions& options) {
     syncFrameSize();
     last_.clear();
     lastValid_ = false;
+    // The heap trims as usual again; what the context left of the block serves the first frame.
+    memory::settleHeap();
     return true;
 }
 
@@ -315,7 +320,6 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     if (warmUp_) warmUp_->waitFrames = 1;  // none left when every kind was shown while images decoded
     // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
     // need only a part of it. The heap pages the start left unused go with it.
-    memory::settleHeap();
     memory::releaseLargeCodeSoon();
 }
 
