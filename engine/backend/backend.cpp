@@ -319,8 +319,10 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     finish();
     if (warmUp_) warmUp_->waitFrames = 1;  // none left when every kind was shown while images decoded
     // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
-    // need only a part of it. The heap pages the start left unused go with it.
-    memory::releaseLargeCodeSoon();
+    // need only a part of it. The heap pages the start left unused go with it. Not while the first
+    // frame draws: unmapping tens of megabytes interrupts every thread that draws it, and the heap's
+    // trim holds its lock.
+    releaseCodeInFrames_ = 2;
 }
 
 size_t Backend::warmUpKindsLeft() const { return warmUp_ ? warmUp_->left() : 0; }
@@ -332,7 +334,7 @@ bool Backend::warmUpNext() {
     if (warmUp_->left() == 0) {
         warmUp_.reset();
         // The driver's compiler has built all it is likely to need: its code can go until then.
-        memory::releaseLargeCodeSoon();
+        if (releaseCodeInFrames_ == 0) memory::releaseLargeCodeSoon();
         return false;
     }
     if (warmUp_->waitFrames > 0) {
@@ -617,6 +619,7 @@ void Backend::submit(const DrawList& list) {
     const double update = drawnAtCpu_ >= 0 ? start - drawnAtCpu_ : 0;
     gpu_->uploadAhead(std::min(kUploadSecondsPerFrame, kFrameSeconds - update - drawCost_));
     drawStartCpu_ = backend::threadCpuSeconds();
+    if (releaseCodeInFrames_ > 0 && --releaseCodeInFrames_ == 0) memory::releaseLargeCodeSoon();
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     // One kind of draw the driver has not run yet, a few pixels that the clear (or the opaque layer
     // that stands for it) paints over: it builds that code in a frame of its own instead of in the

@@ -181,6 +181,8 @@ private:
     bool mouseDown_ = false;
     bool fitLocked_ = false;
     size_t drawnTriangles_ = 0;
+    // Frames to submit before the start's code pages and heap are let go (0: not pending).
+    int releaseCodeInFrames_ = 0;
     // The main thread's CPU clock when the last frame was shown (-1: none yet) and when this one's
     // drawing started after its uploads; what drawing a frame takes (seconds).
     double drawnAtCpu_ = -1;
