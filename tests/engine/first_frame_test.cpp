@@ -2,16 +2,13 @@
 // frame, and the kinds of draw it did not need are shown to the driver one a frame after it.
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/decode.h"
 #include "engine/sprite.h"
+#include "fill_count_support.h"
 #include "render_test_support.h"
 
 namespace snug::testing {
@@ -84,40 +81,7 @@ TEST_F(FirstFrame, WhileItsImagesDecodeTheDriverIsShownKindsOfDrawAndTheFirstFra
 }
 
 // With the fill count on: how many pixels each draw of the start filled.
-class CountedFirstFrame : public FirstFrame {
-protected:
-    void SetUp() override {
-        countPath_ = std::filesystem::path(writable_.path()) / "fill.csv";
-        setenv("SNUG_FILL_COUNT", countPath_.c_str(), 1);
-        FirstFrame::SetUp();
-    }
-    void TearDown() override {
-        FirstFrame::TearDown();
-        unsetenv("SNUG_FILL_COUNT");
-    }
-    struct Row {
-        std::string what;
-        double pixels;
-    };
-    std::vector<Row> rows() {
-        std::ifstream in(countPath_);
-        std::vector<Row> out;
-        std::string line;
-        std::getline(in, line);  // header
-        while (std::getline(in, line)) {
-            std::stringstream fields(line);
-            std::string frame, surface, what, blended, pixels;
-            std::getline(fields, frame, ',');
-            std::getline(fields, surface, ',');
-            std::getline(fields, what, ',');
-            std::getline(fields, blended, ',');
-            std::getline(fields, pixels, ',');
-            out.push_back({what, std::stod(pixels)});
-        }
-        return out;
-    }
-    std::filesystem::path countPath_;
-};
+using CountedFirstFrame = WithFillCount<FirstFrame>;
 
 TEST_F(CountedFirstFrame, TheUnseenFirstFrameFillsAPixelAndTheFirstFrameShownAllOfIt) {
     constexpr Rgba kBlue{0, 0, 255, 255};
@@ -135,7 +99,7 @@ TEST_F(CountedFirstFrame, TheUnseenFirstFrameFillsAPixelAndTheFirstFrameShownAll
     backend_.takeImageWaitSeconds();
     engine_.step();
     // The unseen frame's draws, its clear over the whole frame, then the first frame's draws.
-    const std::vector<Row> drawn = rows();
+    const std::vector<FillRow> drawn = fillRows();
     size_t clearAt = 0;
     while (clearAt < drawn.size() && drawn[clearAt].what != "clear") ++clearAt;
     ASSERT_LT(clearAt, drawn.size());
@@ -157,10 +121,7 @@ TEST_F(CountedFirstFrame, TheUnseenFirstFrameFillsAPixelAndTheFirstFrameShownAll
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(backend_.readFrame(rgba, w, h));
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = rgba.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-        return Rgba{p[0], p[1], p[2], p[3]};
-    };
+    auto pixel = [&](int x, int y) { return pixelOf(rgba, w, h, x, y); };
     EXPECT_TRUE(near(pixel(20, 20), kBlue)) << pixel(20, 20);
     EXPECT_TRUE(near(pixel(320, 568), {0, 128, 127, 255})) << pixel(320, 568);
 }
