@@ -192,9 +192,11 @@ SDL_BlendMode Gpu::blendModeFor(BlendFunc blend, bool premultipliedSource) {
 
 SDL_Rect Gpu::applyClip(const Rect* clip, const SDL_Rect* within) {
     SDL_Rect r = clipRect(clip);
-    if (within) {
+    const SDL_Rect* narrowers[] = {within, limit_ ? &*limit_ : nullptr};
+    for (const SDL_Rect* narrower : narrowers) {
+        if (!narrower) continue;
         SDL_Rect both;
-        if (SDL_IntersectRect(&r, within, &both) == SDL_TRUE) r = both;
+        if (SDL_IntersectRect(&r, narrower, &both) == SDL_TRUE) r = both;
         else r = {-2, -2, 1, 1};  // as below: nothing
     }
     const bool wholeSurface = r.x <= 0 && r.y <= 0 && r.x + r.w >= surfaceW_ && r.y + r.h >= surfaceH_;

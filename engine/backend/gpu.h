@@ -56,6 +56,10 @@ public:
     bool mayCoverSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
     // Upload these textures' images before any others (decoded or still decoding), in this order.
     void putFirst(const std::vector<uint64_t>& ids);
+    // Keep every draw (not clears) within `pixels` of the current surface, whatever its own clip,
+    // until called again; none: no such limit. A frame drawn under a tiny limit shows the driver
+    // every kind of draw in it while hardly any pixel is filled.
+    void limitDrawing(std::optional<SDL_Rect> pixels) { limit_ = pixels; }
     // Read the current surface as RGBA8 with straight alpha, first row = top; only `rows` rows from
     // row `top` (counted from the top) when given, the whole surface when `rows` is negative.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height, int top = 0, int rows = -1);
@@ -203,6 +207,7 @@ private:
     double imageWait_ = 0;
     FillCount fill_;
     std::string drawName_;  // what the draw being made shows, while the fill count is on
+    std::optional<SDL_Rect> limit_;
 };
 
 }  // namespace snug::backend

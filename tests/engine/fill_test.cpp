@@ -3,14 +3,12 @@
 // same picture with and without the shortcut and compares the frames.
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/backend/fill_count.h"
 #include "engine/sprite.h"
+#include "fill_count_support.h"
 #include "render_test_support.h"
 
 namespace snug::testing {
@@ -148,45 +146,20 @@ TEST_F(FillTest, StripsDrawTheirCoverageOnlyAndTheSamePixelsAsThePlainImage) {
 }
 
 // The same, with the fill count on: it shows which strips were drawn, how, and over how much.
-class CountedFill : public FillTest {
+class CountedFill : public WithFillCount<FillTest> {
 protected:
-    void SetUp() override {
-        countPath_ = std::filesystem::path(writable_.path()) / "fill.csv";
-        setenv("SNUG_FILL_COUNT", countPath_.c_str(), 1);
-        FillTest::SetUp();
-    }
-    void TearDown() override {
-        FillTest::TearDown();
-        unsetenv("SNUG_FILL_COUNT");
-    }
-    struct Row {
-        long frame;
-        std::string what;
-        bool blended;
-        double pixels;
-    };
+    using Row = FillRow;
     // The counted draws of `name` in the last frame that drew it.
     std::vector<Row> countedDraws(const std::string& name) {
-        std::ifstream in(countPath_);
         std::vector<Row> rows;
-        std::string line;
-        std::getline(in, line);  // header
-        while (std::getline(in, line)) {
-            std::stringstream fields(line);
-            std::string frame, surface, what, blended, pixels;
-            std::getline(fields, frame, ',');
-            std::getline(fields, surface, ',');
-            std::getline(fields, what, ',');
-            std::getline(fields, blended, ',');
-            std::getline(fields, pixels, ',');
+        for (const Row& row : fillRows()) {
+            const std::string& what = row.what;
             if (what.size() < name.size() || what.compare(what.size() - name.size(), name.size(), name) != 0) continue;
-            Row row{std::stol(frame), what, blended == "1", std::stod(pixels)};
             if (!rows.empty() && rows.back().frame != row.frame) rows.clear();
             rows.push_back(row);
         }
         return rows;
     }
-    std::filesystem::path countPath_;
 };
 
 TEST_F(CountedFill, TheTransparentStripIsLeftOutTheBandCutAndTheOpaqueStripUnblended) {

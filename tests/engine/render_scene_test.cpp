@@ -595,10 +595,7 @@ TEST_F(DrawingTest, SoftwareFallbackStillDrawsSpritesAndTargets) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     ASSERT_TRUE(backend.readFrame(px, w, h));
-    auto at = [&](int x, int y) {
-        const uint8_t* p = px.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-        return Rgba{p[0], p[1], p[2], p[3]};
-    };
+    auto at = [&](int x, int y) { return pixelOf(px, w, h, x, y); };
     EXPECT_TRUE(near(at(100, 100), kRed)) << at(100, 100);
     EXPECT_TRUE(near(at(300, 300), kBlue)) << at(300, 300);
     EXPECT_TRUE(near(at(200, 200), kBlack)) << at(200, 200);
