@@ -37,9 +37,7 @@ bool edgeSeparates(const PartShape& a, const PartShape& b) {
 
 bool partsOverlap(const PartShape& a, const PartShape& b) {
     if (a.source && a.source == b.source) return false;
-    if (a.box.isEmpty() || b.box.isEmpty()) return false;
-    if (!(a.box.minX < b.box.maxX && b.box.minX < a.box.maxX && a.box.minY < b.box.maxY && b.box.minY < a.box.maxY))
-        return false;
+    if (!a.box.overlaps(b.box)) return false;
     // Convex shapes that do not overlap have a separating line along an edge of one of them.
     return !edgeSeparates(a, b) && !edgeSeparates(b, a);
 }
@@ -49,6 +47,7 @@ void StripOrder::reset(size_t strips) {
     runs_.resize(strips);
     for (Run& run : runs_) {
         run.parts.clear();
+        run.box = {};
         run.before.assign(words_, 0);
     }
 }
@@ -61,6 +60,7 @@ size_t StripOrder::count(const Set& s) const {
 
 void StripOrder::drawn(size_t k) {
     runs_[k].parts.clear();
+    runs_[k].box = {};
     runs_[k].before.assign(words_, 0);
     for (Run& run : runs_) run.before[k / 64] &= ~(uint64_t(1) << (k % 64));
 }
@@ -85,7 +85,7 @@ const std::vector<size_t>& StripOrder::add(size_t strip, const PartShape& part) 
     bool loop = false;
     for (size_t j = 0; j < runs_.size(); ++j) {
         const Run& other = runs_[j];
-        if (j == strip || other.parts.empty() || has(runs_[strip].before, j)) continue;  // already first
+        if (j == strip || !other.box.overlaps(part.box) || has(runs_[strip].before, j)) continue;  // apart, or first
         for (const PartShape& q : other.parts) {
             if (!partsOverlap(part, q)) continue;
             under_.push_back(j);
@@ -110,6 +110,8 @@ const std::vector<size_t>& StripOrder::add(size_t strip, const PartShape& part) 
         if (has(other.before, strip))
             for (size_t w = 0; w < words_; ++w) other.before[w] |= run.before[w];
     run.parts.push_back(part);
+    run.box.grow(part.box.minX, part.box.minY);
+    run.box.grow(part.box.maxX, part.box.maxY);
     return drawn_;
 }
 

@@ -29,6 +29,10 @@ namespace snug::backend {
 struct UnitBox {
     float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
     bool isEmpty() const { return minX > maxX; }
+    // Whether two boxes share more than an edge.
+    bool overlaps(const UnitBox& o) const {
+        return !isEmpty() && !o.isEmpty() && minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+    }
     void grow(float x, float y) {
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
@@ -76,6 +80,7 @@ private:
 
     struct Run {
         std::vector<PartShape> parts;  // waiting to be drawn
+        UnitBox box;                   // around all of them
         Set before;                    // runs that must be drawn first (closed under "first")
     };
     std::vector<Run> runs_;
