@@ -665,10 +665,10 @@ void Backend::drawOffscreen(const DrawList& list) {
     gpu_->endTarget();
 }
 
-bool Backend::readTarget(const Texture* target, std::vector<uint8_t>& rgba) {
+bool Backend::readTarget(const Texture* target, int top, int rows, std::vector<uint8_t>& rgba) {
     if (!gpu_ || !target || !gpu_->beginTarget(target)) return false;
     int w = 0, h = 0;
-    bool ok = gpu_->readPixels(rgba, w, h);
+    bool ok = gpu_->readPixels(rgba, w, h, top, rows);
     gpu_->endTarget();
     return ok;
 }

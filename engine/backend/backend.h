@@ -109,7 +109,7 @@ public:
 
     // TargetRenderer: draw a list whose commands sit between target markers, now; read a target.
     void drawOffscreen(const DrawList& list) override;
-    bool readTarget(const Texture* target, std::vector<uint8_t>& rgba) override;
+    bool readTarget(const Texture* target, int top, int rows, std::vector<uint8_t>& rgba) override;
 
     // Write what the director shows now (without a running scene: the last list rendered) as a
     // PNG file of the frame's pixel size, atomically. Works with or without the renderer attached

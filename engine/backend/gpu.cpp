@@ -497,13 +497,15 @@ void Gpu::putFirst(const std::vector<uint64_t>& ids) {
     decode::putFirst(ids);
 }
 
-bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height, int top, int rows) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     width = surfaceW_;
-    height = surfaceH_;
+    top = std::clamp(top, 0, surfaceH_);
+    height = rows < 0 ? surfaceH_ - top : std::min(rows, surfaceH_ - top);
     rgba.assign(size_t(width) * size_t(height) * 4, 0);
     if (width == 0 || height == 0) return true;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) != 0) {
+    const SDL_Rect band{0, top, width, height};
+    if (SDL_RenderReadPixels(renderer_, &band, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) != 0) {
         log("render: cannot read pixels: %s", SDL_GetError());
         return false;
     }

@@ -56,8 +56,9 @@ public:
     bool mayCoverSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
     // Upload these textures' images before any others (decoded or still decoding), in this order.
     void putFirst(const std::vector<uint64_t>& ids);
-    // Read the current surface as RGBA8 with straight alpha, first row = top.
-    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Read the current surface as RGBA8 with straight alpha, first row = top; only `rows` rows from
+    // row `top` (counted from the top) when given, the whole surface when `rows` is negative.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height, int top = 0, int rows = -1);
     // Back to the window after drawing into a target.
     void endTarget();
     // Show the back buffer.
