@@ -50,6 +50,7 @@ struct State {
     std::map<uint64_t, Result> ready;
     std::deque<uint64_t> readyOrder;
     std::vector<std::thread> workers;
+    std::vector<DecodedImage> discarded;  // large pixel buffers for a worker to free
     bool stop = false;
     // Images wanted first (what a scene fading in shows), by rank; the others after, oldest first.
     std::unordered_map<uint64_t, size_t> first;
@@ -93,12 +94,30 @@ SizeLimit limitOf(const State& s, const Texture& texture) {
     return {std::min(s.limit.width, s.windowLimit.width), std::min(s.limit.height, s.windowLimit.height)};
 }
 
+// Under the state's lock: a large buffer goes to a worker to free (true), a small one is freed
+// here, where the heap keeps the block for its next use, as is any without a worker (nothing
+// decodes ahead).
+bool discardLocked(State& s, DecodedImage&& image) {
+    constexpr size_t kOwnMappingBytes = 256 * 1024;  // blocks from here up are mapped on their own
+    if (image.rgba.capacity() < kOwnMappingBytes || s.workers.empty()) return false;
+    s.discarded.push_back(std::move(image));
+    return true;
+}
+
 void workerLoop() {
     State& s = state();
     std::unique_lock lock(s.mutex);
     for (;;) {
-        s.wake.wait(lock, [&] { return s.stop || !s.queue.empty(); });
+        s.wake.wait(lock, [&] { return s.stop || !s.queue.empty() || !s.discarded.empty(); });
         if (s.stop) return;
+        if (!s.discarded.empty()) {
+            std::vector<DecodedImage> freeing;
+            freeing.swap(s.discarded);
+            lock.unlock();
+            freeing.clear();
+            lock.lock();
+            continue;
+        }
         const Job job = std::move(s.queue.front());
         s.queue.pop_front();
         s.working[job.id] = false;
@@ -241,6 +260,7 @@ std::optional<ReadyImage> takeNextReady() {
         s.ready.erase(it);
         // An undecodable file, or an image nobody shows: its first draw, if any, decodes it again.
         if (result.image && result.texture->getReferenceCount() > 1) return std::move(result.image);
+        if (result.image && discardLocked(s, std::move(result.image->image))) s.wake.notify_one();
     }
     return std::nullopt;
 }
@@ -256,10 +276,24 @@ void putFirst(const std::vector<uint64_t>& ids) {
 
 void forget(uint64_t id) {
     State& s = state();
+    std::optional<ReadyImage> dropped;
+    {
+        std::lock_guard lock(s.mutex);
+        std::erase_if(s.queue, [id](const Job& j) { return j.id == id; });
+        if (auto it = s.ready.find(id); it != s.ready.end()) {
+            dropped = std::move(it->second.image);
+            s.ready.erase(it);
+            std::erase(s.readyOrder, id);
+        }
+        if (auto it = s.working.find(id); it != s.working.end()) it->second = true;
+    }
+    if (dropped) discard(std::move(dropped->image));
+}
+
+void discard(DecodedImage image) {
+    State& s = state();
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.queue, [id](const Job& j) { return j.id == id; });
-    if (s.ready.erase(id)) std::erase(s.readyOrder, id);
-    if (auto it = s.working.find(id); it != s.working.end()) it->second = true;
+    if (discardLocked(s, std::move(image))) s.wake.notify_one();
 }
 
 bool isReady(uint64_t id) {
@@ -375,6 +409,7 @@ void reset() {
     s.readyOrder.clear();
     s.working.clear();
     s.first.clear();
+    s.discarded.clear();
 }
 
 }  // namespace snug::decode

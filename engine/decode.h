@@ -92,6 +92,9 @@ std::optional<ReadyImage> takeNextReady();
 void putFirst(const std::vector<uint64_t>& ids);
 // A texture is gone: its queued decode or ready pixels are dropped.
 void forget(uint64_t id);
+// Pixels no longer needed (main thread): a large buffer is freed by a worker, since giving its
+// pages back to the system takes the main thread a tenth of a millisecond a few megabytes.
+void discard(DecodedImage image);
 // Tests: whether a texture's pixels are ready; block until the worker has nothing left (at most
 // `maxSeconds`; true when idle).
 bool isReady(uint64_t id);

@@ -48,7 +48,11 @@ FilesState& state() {
 
 // Outlives resets on purpose: caches compare it, and a reset must never make an old value current.
 uint64_t gGeneration = 1;
-void changed() { ++gGeneration; }
+uint64_t gSearchGeneration = 1;
+void changed() {
+    ++gGeneration;
+    ++gSearchGeneration;
+}
 
 bool isAbsolute(std::string_view p) { return !p.empty() && p.front() == '/'; }
 
@@ -73,6 +77,28 @@ bool statRegularFile(const std::string& path, FoundFile& found) {
     found.bytes = static_cast<uint64_t>(st.st_size);
     found.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
     return true;
+}
+
+// Whether a relative name could resolve to this absolute path: it lies inside a searched folder.
+// A searched folder given relative to the working folder cannot be told apart, so it counts as
+// holding every path.
+bool mayBeSearched(const std::string& path) {
+    // Paths through "." or ".." are not compared letter by letter.
+    auto unclear = [](const std::string& p) {
+        for (size_t at = p.find("/."); at != std::string::npos; at = p.find("/.", at + 1)) {
+            const size_t end = p.find('/', at + 1);
+            const size_t length = (end == std::string::npos ? p.size() : end) - at - 1;
+            if (length == 1 || (length == 2 && p[at + 2] == '.')) return true;
+        }
+        return false;
+    };
+    if (unclear(path)) return true;
+    for (const std::string& dir : state().searched) {
+        if (!isAbsolute(dir) || unclear(dir)) return true;
+        const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+        if (path.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
 }
 
 void rebuildSearchPaths() {
@@ -188,7 +214,8 @@ bool reportWrite(const std::string& target, const WriteOutcome& outcome) {
         log("files: writing '%s' failed, old file kept: %s", target.c_str(), outcome.error.c_str());
         return false;
     }
-    changed();
+    ++gGeneration;
+    if (mayBeSearched(target)) ++gSearchGeneration;
     Trace::instance().record("file", {{"path", tracePathFor(target)}});
     return true;
 }
@@ -310,6 +337,8 @@ void addSearchPath(std::string dir) {
 }
 
 uint64_t filesGeneration() { return gGeneration; }
+
+uint64_t searchGeneration() { return gSearchGeneration; }
 
 std::vector<std::string> searchPaths() { return state().searched; }
 
@@ -472,6 +501,7 @@ void writeFileAtomicSoon(std::string_view path, WriteBytes make, WriteDone done)
         log("files: no writable folder for '%s'", target.c_str());
         return fail();
     }
+    const bool searched = mayBeSearched(target);
     auto write = std::make_shared<PendingWrite>();
     write->job = jobFor(std::move(target));
     write->make = std::move(make);
@@ -479,7 +509,8 @@ void writeFileAtomicSoon(std::string_view path, WriteBytes make, WriteDone done)
     writer().ask(std::move(write));
     // Names resolved before may resolve differently once it lands: caches look again, and their
     // lookups wait for it.
-    changed();
+    ++gGeneration;
+    if (searched) ++gSearchGeneration;
 }
 
 void settleWritesTo(std::string_view path) {

@@ -30,6 +30,11 @@ std::vector<std::string> searchPaths();
 // Rises whenever a name may resolve differently: search paths, the missing set, a reset, or a
 // file written. Caches of resolved names compare it instead of asking the file system each time.
 uint64_t filesGeneration();
+// The same for relative names only: it rises with the search paths, the missing set and a reset,
+// and with a file written inside a searched folder, but not with one written elsewhere (the store
+// and the thumbnails in the writable folder), which no relative name can resolve to. A cache of
+// relative names keeps what it resolved across those writes.
+uint64_t searchGeneration();
 
 // ---- Lookup and reading ------------------------------------------------------------------------
 

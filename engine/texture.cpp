@@ -106,31 +106,64 @@ void TextureCache::useAs(Texture& texture, TextureUse use) {
     decode::request(texture);
 }
 
-Texture* TextureCache::load(std::string_view name, TextureUse use) {
+void TextureCache::dropStaleNames() {
     if (namesGeneration_ != filesGeneration()) {
         names_.clear();
         namesGeneration_ = filesGeneration();
     }
+    if (resolvedGeneration_ != searchGeneration()) {
+        resolved_.clear();
+        resolvedGeneration_ = searchGeneration();
+    }
+}
+
+std::optional<TextureCache::Resolved> TextureCache::resolve(std::string_view name, bool report) {
+    if (auto known = resolved_.find(name); known != resolved_.end()) return known->second;
+    auto found = findFile(name);
+    if (!found) {
+        if (report) traceMissing(name, "texture");
+        return std::nullopt;
+    }
+    Resolved file{found->path, 0, 0};
+    if (const Texture* cached = find(found->path)) {
+        file.width = cached->width();
+        file.height = cached->height();
+    } else if (!imageSize(*found, file.width, file.height)) {
+        if (report) {
+            log("texture: %s is not a readable PNG", found->path.c_str());
+            traceMissing(name, "texture");
+        }
+        return std::nullopt;
+    }
+    // An absolute name can point into the writable folder, whose files change without a new search
+    // generation: only relative names are kept.
+    if (name.front() != '/') resolved_.emplace(std::string(name), file);
+    return file;
+}
+
+void TextureCache::resolveAhead(const std::vector<std::string>& names) {
+    dropStaleNames();
+    for (const std::string& name : names) resolve(name, false);
+}
+
+bool TextureCache::isResolved(std::string_view name) const {
+    return (namesGeneration_ == filesGeneration() && names_.count(name) != 0) ||
+           (resolvedGeneration_ == searchGeneration() && resolved_.find(name) != resolved_.end());
+}
+
+Texture* TextureCache::load(std::string_view name, TextureUse use) {
+    dropStaleNames();
     if (auto known = names_.find(name); known != names_.end()) {
         useAs(*known->second, use);
         return known->second;
     }
-    auto found = findFile(name);
-    if (!found) {
-        traceMissing(name, "texture");
-        return nullptr;
-    }
-    Texture* texture = find(found->path);
+    const std::optional<Resolved> file = resolve(name, true);
+    if (!file) return nullptr;
+    Texture* texture = find(file->path);
     if (!texture) {
-        int w = 0, h = 0;
-        if (!imageSize(*found, w, h)) {
-            log("texture: %s is not a readable PNG", found->path.c_str());
-            traceMissing(name, "texture");
-            return nullptr;
-        }
-        texture = Texture::createFromFile(found->path, w, h);
+        texture = Texture::createFromFile(file->path, file->width, file->height);
         texture->sheet_ = use == TextureUse::Sheet;
-        entries_.emplace(found->path, TexturePtr(texture));
+        entries_.emplace(file->path, TexturePtr(texture));
         // Loaded while a scene is built: its pixels get ready while the scene before still shows.
         decode::request(*texture);
     } else {
@@ -151,6 +184,8 @@ void TextureCache::forgetNamesOf(const Texture* texture) {
 
 void TextureCache::remove(std::string_view key) {
     for (const std::string& path : {std::string(key), resolveImage(key)}) {
+        // The next load reads the file again, its size too.
+        std::erase_if(resolved_, [&](const auto& entry) { return entry.first == key || entry.second.path == path; });
         auto it = entries_.find(path);
         if (it == entries_.end()) continue;
         forgetNamesOf(it->second.get());
@@ -161,6 +196,7 @@ void TextureCache::remove(std::string_view key) {
 void TextureCache::clear() {
     held_.clear();
     names_.clear();
+    resolved_.clear();
     entries_.clear();
 }
 
@@ -183,12 +219,11 @@ size_t TextureCache::size() const { return entries_.size(); }
 void TextureCache::holdAhead(const std::string& owner, const std::vector<std::string>& names) {
     std::vector<TexturePtr> textures;
     textures.reserve(names.size());
+    dropStaleNames();
     for (const std::string& name : names) {
         // An image that would not load is left to its screen, which logs and traces it as always:
         // holding it must not add an event.
-        auto found = findFile(name);
-        int w = 0, h = 0;
-        if (!found || (!find(found->path) && !imageSize(*found, w, h))) continue;
+        if (!resolve(name, false)) continue;
         if (Texture* texture = load(name)) textures.emplace_back(texture);
     }
     held_[owner] = std::move(textures);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -118,11 +119,29 @@ public:
     void letGo(const std::string& owner);
     // Whether an owner's images are held.
     bool holds(const std::string& owner) const;
+    // Find these image names' files and sizes now, loading nothing, so that a later load of one
+    // asks the file system nothing (a scene built later makes its sprites without a lookup each).
+    // A name that does not resolve is left to its load, which reports it as always.
+    void resolveAhead(const std::vector<std::string>& names);
+    // Whether a load of this name would ask the file system nothing.
+    bool isResolved(std::string_view name) const;
 
 private:
+    // An image name's file and pixel size.
+    struct Resolved {
+        std::string path;
+        int width = 0;
+        int height = 0;
+    };
     TextureCache() = default;
     void forgetNamesOf(const Texture* texture);
     static void useAs(Texture& texture, TextureUse use);
+    // The file and size of an image name: as resolved before while no relative name can resolve
+    // otherwise, else looked up now. Nothing when it does not resolve or is no readable PNG, logged
+    // and traced only when `report` is set.
+    std::optional<Resolved> resolve(std::string_view name, bool report);
+    // Forget the names and resolutions that the files' changes may have made wrong.
+    void dropStaleNames();
 
     // Transparent hashing: lookups by string_view build no string.
     struct Hash {
@@ -135,6 +154,11 @@ private:
     // needs no path resolution and no file-system call.
     std::unordered_map<std::string, Texture*, Hash, std::equal_to<>> names_;
     uint64_t namesGeneration_ = 0;
+    // Relative names resolved to a file and a size, kept when their textures go (a scene released
+    // and built again looks up nothing), valid while the search generation holds: writes outside
+    // the searched folders, such as the store's, change no relative name.
+    std::unordered_map<std::string, Resolved, Hash, std::equal_to<>> resolved_;
+    uint64_t resolvedGeneration_ = 0;
     std::unordered_map<std::string, std::vector<TexturePtr>> held_;
 };
 

@@ -272,9 +272,15 @@ size_t Backend::texturesToDestroy() const { return gpu_ ? gpu_->destroyLeft() : 
 
 double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
-// The textures of the kinds of draw, small stand-ins for each that the game draws with.
+// The textures of the kinds of draw, small stand-ins for each that the game draws with. A software
+// driver builds its sampling code apart for sides of a power of two and for other sides, so the
+// translucent stand-ins come in each of the four shapes (a skeleton's sheet is 1024 pixels wide,
+// an image's strip seldom a power of two high).
 struct Backend::WarmUp {
     TexturePtr translucent{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128))};
+    TexturePtr wide{Texture::createFromPixels(4, 3, std::vector<uint8_t>(48, 128))};
+    TexturePtr tall{Texture::createFromPixels(3, 4, std::vector<uint8_t>(48, 128))};
+    TexturePtr odd{Texture::createFromPixels(3, 3, std::vector<uint8_t>(36, 128))};
     TexturePtr sharp{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128))};
     TexturePtr opaque{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 255))};
     TexturePtr target{Texture::createTarget(8, 8)};
@@ -283,7 +289,7 @@ struct Backend::WarmUp {
     // the driver builds the code of a kind in the frame it is drawn, and that frame ends the start.
     int waitFrames = 0;
 
-    static constexpr size_t kTextures = 5, kBlends = 3, kAlphas = 2, kClips = 2, kSurfaces = 2;
+    static constexpr size_t kTextures = 8, kBlends = 3, kAlphas = 2, kClips = 2, kSurfaces = 2;
     static constexpr size_t kKinds = kTextures * kBlends * kAlphas * kClips * kSurfaces;
 
     WarmUp() { sharp->setSmooth(false); }
@@ -343,8 +349,14 @@ bool Backend::warmUpNext() {
     }
     // Kinds by index: texture, blend, vertex alpha, clip, then the surface (the frame first).
     size_t k = warmUp_->next++;
-    const Texture* textures[WarmUp::kTextures] = {nullptr, warmUp_->translucent.get(), warmUp_->sharp.get(),
-                                                   warmUp_->opaque.get(), warmUp_->target.get()};
+    const Texture* textures[WarmUp::kTextures] = {nullptr,
+                                                   warmUp_->translucent.get(),
+                                                   warmUp_->wide.get(),
+                                                   warmUp_->tall.get(),
+                                                   warmUp_->odd.get(),
+                                                   warmUp_->sharp.get(),
+                                                   warmUp_->opaque.get(),
+                                                   warmUp_->target.get()};
     const BlendFunc blends[WarmUp::kBlends] = {BlendFunc::NORMAL, BlendFunc::ADDITIVE, BlendFunc::REPLACE};
     const Texture* texture = textures[k % WarmUp::kTextures];
     k /= WarmUp::kTextures;

@@ -507,7 +507,7 @@ void Gpu::present() {
 void Gpu::sweep() {
     for (uint64_t id : freed_) {
         pacer_.drop(id);
-        pendingImages_.erase(id);
+        dropPending(id);
         auto it = uploads_.find(id);
         if (it == uploads_.end()) continue;
         letGo(it->second);
@@ -677,8 +677,15 @@ bool Gpu::uploadPiece(uint64_t id, size_t piece) {
     return makeStrip(up->second, up->second.strips[piece], image->second);
 }
 
+void Gpu::dropPending(uint64_t id) {
+    auto it = pendingImages_.find(id);
+    if (it == pendingImages_.end()) return;
+    decode::discard(std::move(it->second));
+    pendingImages_.erase(it);
+}
+
 void Gpu::finished(uint64_t id, bool ok) {
-    pendingImages_.erase(id);
+    dropPending(id);
     auto it = uploads_.find(id);
     if (it == uploads_.end()) return;
     it->second.complete = true;
@@ -728,7 +735,7 @@ Gpu::Upload* Gpu::uploadFor(const Texture& texture) {
     Upload up;
     if (it != uploads_.end()) {
         pacer_.drop(texture.id());
-        pendingImages_.erase(texture.id());
+        dropPending(texture.id());
         letGo(it->second);
         uploads_.erase(it);
     }

@@ -131,6 +131,8 @@ private:
     bool queueNext() override;
     bool uploadPiece(uint64_t id, size_t piece) override;
     void finished(uint64_t id, bool ok) override;
+    // Let go of the pixels of an image going up (all up, or its texture gone).
+    void dropPending(uint64_t id);
     // Plan a decoded file image's upload and queue its strips.
     void queueImage(uint64_t id, DecodedImage image, uint64_t version, bool smooth);
     // Make and fill a strip of `image`; false (logged, the upload marked failed) when the driver

@@ -1,5 +1,6 @@
 #include "game/screens/Loading_Screen.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "engine/action.h"
@@ -48,6 +49,8 @@ const NextScreen kNextScreens[] = {{MainScreen::kImagesOwner, &MainScreen::image
                                    {Character_Selection::kImagesOwner, &Character_Selection::imagesAhead},
                                    {LevelScreen::kImagesOwner, &LevelScreen::imagesAhead}};
 constexpr int kFirstAheadCount = 2;
+// Each image found is a look into the file system: a few dozen microseconds a batch.
+constexpr size_t kImagesFoundPerRead = 16;
 
 std::string captionFrame(int frame) {
     return formatText("LD_Loading_%d_%d.png", Selected_Language, frame);
@@ -123,8 +126,9 @@ void Loading_Screen::Enter_Effect(float) {
     // The scenes make emitters, dress-up skeletons and labels as they are built: read here, none of
     // them is parsed or opened in that frame.
     readsAhead_.emplace_back([this] {
-        emitterFiles_ = listAssetsEndingWith(".plist");
-        queueEmitters();
+        queueListed(listAssetsEndingWith(".plist").share(), [this](const std::vector<std::string>& files) {
+            for (const std::string& file : files) readsAhead_.emplace_back([file] { ParticleSystem::prepare(file); });
+        });
     });
     std::vector<std::string> skeletons = Dressup_View::skeletonsAhead();
     for (std::string& stem : New_Dressup_View::skeletonsAhead()) skeletons.push_back(std::move(stem));
@@ -132,16 +136,27 @@ void Loading_Screen::Enter_Effect(float) {
         readsAhead_.emplace_back([stem = std::move(stem)] { readSkeletonAhead(stem + ".json", stem + ".atlas", 1.0); });
     for (const Label_Face& face : {Rescue_View::kTemperatureFace, PuppySurgery_View::kBeepFace})
         readsAhead_.emplace_back([face] { Label::prepareFont(face.font, face.size, face.bold); });
+    // Last, every image file is found and its size read, a batch a frame: a scene built later then
+    // makes its sprites without a look into the file system each.
+    readsAhead_.emplace_back([this] {
+        queueListed(listAssetsEndingWith(".png").share(), [this](const std::vector<std::string>& names) {
+            for (size_t at = 0; at < names.size(); at += kImagesFoundPerRead) {
+                const auto first = names.begin() + ptrdiff_t(at);
+                std::vector<std::string> batch(first, first + ptrdiff_t(std::min(kImagesFoundPerRead, names.size() - at)));
+                readsAhead_.emplace_back([batch = std::move(batch)] { TextureCache::instance().resolveAhead(batch); });
+            }
+        });
+    });
     schedule(&Loading_Screen::Read_Next_Ahead, 0.0f);
     schedule(&Loading_Screen::progress_done, kTickSeconds);
 }
 
-void Loading_Screen::queueEmitters() {
-    readsAhead_.emplace_back([this] {
+void Loading_Screen::queueListed(std::shared_future<std::vector<std::string>> files,
+                                 std::function<void(const std::vector<std::string>&)> use) {
+    readsAhead_.emplace_back([this, files = std::move(files), use = std::move(use)] {
         // Still being listed: look again after the reads queued meanwhile, or next frame.
-        if (emitterFiles_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return queueEmitters();
-        for (std::string& file : emitterFiles_.get())
-            readsAhead_.emplace_back([file = std::move(file)] { ParticleSystem::prepare(file); });
+        if (files.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return queueListed(files, use);
+        use(files.get());
     });
 }
 

@@ -1,6 +1,6 @@
 // The first scene of every run: sets the language, loads the four puppy skeletons and then reads,
 // one a frame, what later scenes would read as they are built (emitter files, the dress-ups'
-// skeletons, the faces of the activities' labels), waits for the host's consent answer while the
+// skeletons, the faces of the activities' labels, where each image file lies and its size), waits for the host's consent answer while the
 // device is online, counts a bar from 1 to 100 per cent in steps of 0.1 s and fades to the main
 // screen. The count measures no loading.
 #pragma once
@@ -48,8 +48,9 @@ private:
     void startCaptionAnimation();
     // The next read ahead; unscheduled after the last.
     void Read_Next_Ahead(float);
-    // A read that parses the emitter files once they are listed.
-    void queueEmitters();
+    // A read that hands the listed files to `use` once they are listed (`use` queues their reads).
+    void queueListed(std::shared_future<std::vector<std::string>> files,
+                     std::function<void(const std::vector<std::string>&)> use);
 
     snug::Sprite* background_ = nullptr;
     snug::Sprite* title_ = nullptr;
@@ -61,5 +62,4 @@ private:
     int count_ = 0;
     std::vector<std::function<void()>> readsAhead_;  // a step may queue more
     size_t readsDone_ = 0;
-    std::future<std::vector<std::string>> emitterFiles_;
 };

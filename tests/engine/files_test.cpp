@@ -210,6 +210,40 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileAndTracesItRelativeToTheWritableFold
     EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"abs.txt", "store.kv", "thumbs"}));
 }
 
+// Every change rises the files' generation; the search generation, which caches of relative
+// names keep to, only rises with what can make a relative name resolve otherwise.
+TEST_F(FilesTest, OnlyChangesThatCanMoveARelativeNameRaiseTheSearchGeneration) {
+    TempDir root, data;
+    setAssetRoot(root.path());
+    addSearchPath("colorpage");
+    ASSERT_TRUE(setWritablePath(data.path()));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool searchRises;
+    };
+    const Case cases[] = {
+        {"the store in the writable folder", [] { EXPECT_TRUE(writeFileAtomic("store.kv", "k=1")); }, false},
+        {"a thumbnail in a folder of the writable one",
+         [] { EXPECT_TRUE(writeFileAtomic("thumbs/1.png", "x")); }, false},
+        {"a file in the asset root", [&] { EXPECT_TRUE(writeFileAtomic(root.file("a.png"), "x")); }, true},
+        {"a file in a folder searched under the root",
+         [&] { EXPECT_TRUE(writeFileAtomic(root.file("colorpage/b.png"), "x")); }, true},
+        {"a path that climbs back into the root",
+         [&] { EXPECT_TRUE(writeFileAtomic(data.file("../") + std::filesystem::path(root.path()).filename().string() + "/c.png", "x")); },
+         true},
+        {"a name marked missing", [] { addMissingFile("a.png"); }, true},
+        {"a search path added", [&] { addSearchPath(data.path()); }, true},
+        {"now the writable folder is searched", [] { EXPECT_TRUE(writeFileAtomic("store.kv", "k=2")); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t files = filesGeneration(), search = searchGeneration();
+        c.change();
+        EXPECT_GT(filesGeneration(), files) << c.name;
+        EXPECT_EQ(searchGeneration() > search, c.searchRises) << c.name;
+    }
+}
+
 TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     TempDir dir;
     ASSERT_TRUE(setWritablePath(dir.path()));

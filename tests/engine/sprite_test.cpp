@@ -1,4 +1,7 @@
 // Sprites, frame animations and sprite batches without drawing: sizes, textures, missing images.
+#include <filesystem>
+#include <functional>
+
 #include "engine/action.h"
 #include "engine/animation.h"
 #include "engine/sprite.h"
@@ -184,6 +187,67 @@ TEST_F(SpriteTest, NameLookupsFollowSearchPathAndMissingSetChanges) {
     Texture* thumb = cache.load("thumb.png");
     ASSERT_NE(thumb, nullptr);
     EXPECT_EQ(thumb->width(), 4);
+}
+
+// A name resolved once (ahead, or by a load whose texture has gone since) is not looked up again
+// until a relative name may resolve otherwise. Each case removes the files behind the engine's
+// back, so a load that still finds one looked nothing up.
+TEST_F(SpriteTest, ResolvedNamesAreNotLookedUpAgainUntilASearchedFolderChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(TempDir& assets)> change;
+        bool lookedUpAgain;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](TempDir&) {}, false},
+        {"the store is written in the writable folder",
+         [](TempDir&) { ASSERT_TRUE(writeFileAtomic("store.kv", std::string_view("k=1"))); }, false},
+        {"a file is written in the asset root",
+         [](TempDir& assets) { ASSERT_TRUE(writeFileAtomic(assets.file("new.kv"), std::string_view("k=1"))); }, true},
+        {"a name is marked missing", [](TempDir&) { addMissingFile("other.png"); }, true},
+        {"a search path is added", [](TempDir& assets) { addSearchPath(assets.file("more")); }, true},
+    };
+    auto& cache = TextureCache::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTextures();
+        setAssetRoot(assets_.path());
+        Trace::instance().reset();
+        writeSolid("ahead.png", 8, 6);
+        writeSolid("loaded.png", 4, 2);
+        cache.resolveAhead({"ahead.png", "absent.png"});
+        EXPECT_TRUE(cache.isResolved("ahead.png"));
+        EXPECT_FALSE(cache.isResolved("absent.png"));  // left to its load, which reports it
+        EXPECT_EQ(Trace::instance().count("missing"), 0u);
+        ASSERT_NE(cache.load("loaded.png"), nullptr);
+        engine_.step();  // the load's autorelease ends with the frame
+        EXPECT_EQ(cache.releaseUnused(), 1u);  // the texture goes, what it resolved to stays
+
+        std::filesystem::remove(assets_.file("ahead.png"));
+        std::filesystem::remove(assets_.file("loaded.png"));
+        c.change(assets_);
+        for (const char* name : {"ahead.png", "loaded.png"}) {
+            Texture* texture = cache.load(name);
+            EXPECT_EQ(texture == nullptr, c.lookedUpAgain) << name;
+            if (texture) {
+                EXPECT_EQ(texture->path(), assets_.file(name)) << name;
+            }
+        }
+        if (!c.lookedUpAgain) {
+            EXPECT_EQ(cache.load("ahead.png")->width(), 8);
+            EXPECT_EQ(cache.load("ahead.png")->height(), 6);
+        }
+    }
+    // An image removed from the cache is read again, its size too.
+    writeSolid("r.png", 8, 8);
+    cache.resolveAhead({"r.png"});
+    writeSolid("r.png", 16, 4);
+    cache.remove("r.png");
+    EXPECT_EQ(cache.load("r.png")->width(), 16);
+    // An absolute name is looked up at every load: the writable folder changes without notice.
+    writeSolid("abs.png", 8, 8);
+    cache.resolveAhead({assets_.file("abs.png")});
+    EXPECT_FALSE(cache.isResolved(assets_.file("abs.png")));
 }
 
 TEST_F(SpriteTest, FrameAnimationSkipsMissingNumbersAndEndsOnTheLastFrame) {

@@ -1,5 +1,7 @@
 #include "tests/game/screens/screen_fixture.h"
 
+#include <algorithm>
+
 #include "engine/backend/backend.h"
 #include "engine/decode.h"
 #include "engine/files.h"
@@ -47,6 +49,26 @@ TEST_F(LoadingScreenTest, ConsentAtOnceCountsToTheEndAndFadesToTheMainScreen) {
 
     engine().advance(0.3 + 1.05);
     EXPECT_EQ(scenes().back(), "MainScreen");
+    EXPECT_EQ(missingAssets(), std::vector<std::string>{});
+}
+
+// While the bar counts, every image file at the asset root is found and its size read, a batch a
+// frame, so that a scene built later makes its sprites without looking into the file system; the
+// store written as the count ends changes none of it.
+TEST_F(LoadingScreenTest, EveryImageIsFoundWhileTheBarCountsAndStaysFoundPastTheStoresWrites) {
+    const std::vector<std::string> images = snug::listAssetsEndingWith(".png").get();
+    ASSERT_GT(images.size(), 100u);
+    auto& cache = snug::TextureCache::instance();
+    auto unresolved = [&] {
+        return std::count_if(images.begin(), images.end(), [&](const std::string& name) { return !cache.isResolved(name); });
+    };
+    ASSERT_EQ(unresolved(), ptrdiff_t(images.size()));
+    start();
+    engine().advance(0.21);
+    EXPECT_GT(unresolved(), 0);  // a batch a frame: not all at once
+    engine().advance(9.9 + 0.1 + 0.3 + 1.05);
+    ASSERT_EQ(scenes().back(), "MainScreen");
+    EXPECT_EQ(unresolved(), 0);
     EXPECT_EQ(missingAssets(), std::vector<std::string>{});
 }
 
