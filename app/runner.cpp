@@ -289,6 +289,8 @@ int runHeadless(const Options& given, const AppFactory& makeApp) {
     }
     std::string assets = options.assetsDir.empty() ? defaultAssetsDir() : options.assetsDir;
     if (!fs::is_directory(assets)) return usageError("assets folder '" + assets + "' does not exist");
+    // The run will draw offscreen: the driver loads while everything else is set up.
+    Backend::loadOffscreenDriverAhead();
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> traceFile(nullptr, std::fclose);
     if (!options.traceFile.empty()) {

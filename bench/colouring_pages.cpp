@@ -74,7 +74,7 @@ void BM_ThumbnailSave(benchmark::State& state) {
     state.SetLabel("page " + std::to_string(page) + ", " + std::to_string(size.width) + "x" + std::to_string(size.height));
     for (auto _ : state) {
         benchmark::DoNotOptimize(SaveColoredThumb(page, g, regions, nullptr));
-        engine.step();  // lets the autoreleased nodes and target go, as a frame would
+        engine.step();  // settles the write and lets the autoreleased nodes and target go, as a frame would
     }
     engine.director()->setRenderer(nullptr);
     backend.close();

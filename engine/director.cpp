@@ -7,6 +7,7 @@
 #include "engine/app.h"
 #include "engine/engine.h"
 #include "engine/event.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/trace.h"
@@ -370,6 +371,9 @@ void Director::endPhase() {
 
 void Director::mainLoop(double dt) {
     if (!animating_) return;
+    // Files written off the frame land at this fixed point, still on the clock of the frame that
+    // asked for them, so the trace does not depend on how quick the disk was.
+    settlePendingWrites();
     if (!(dt >= 0.0)) dt = interval_;
     ++frame_;
     dt_ = dt;

@@ -30,6 +30,7 @@ void connectModules(Director& director) {
 }  // namespace detail
 
 void shutdownEngine() {
+    settlePendingWrites();  // their reports belong to this run
     Director::reset();
     mainthread::clear();
     app::setUrlLauncher(nullptr);

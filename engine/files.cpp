@@ -9,12 +9,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <deque>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -110,11 +115,7 @@ bool syncFolder(const std::string& dir) {
     return ok;
 }
 
-bool runHook(WriteStage stage, const std::string& temp) {
-    // Copy first: the hook may replace itself.
-    WriteHook hook = state().hook;
-    return !hook || hook(stage, temp);
-}
+bool runHook(const WriteHook& hook, WriteStage stage, const std::string& temp) { return !hook || hook(stage, temp); }
 
 std::string tempPrefixFor(const fs::path& target) {
     std::string prefix = ".";
@@ -123,28 +124,47 @@ std::string tempPrefixFor(const fs::path& target) {
     return prefix;
 }
 
-// Write into a fresh temporary file beside the target and rename it over the target.
-// Returns "" on success, else what went wrong.
-std::string replaceFile(const std::string& target, std::string_view bytes) {
+// What one atomic write needs, fixed when it is asked for: it may run on the writer thread.
+struct WriteJob {
+    std::string target;  // full path
+    unsigned tempNumber = 0;
+    WriteHook hook;
+};
+
+WriteJob jobFor(std::string target) {
+    // The hook is copied: it may replace itself, and a write on the writer thread keeps its own.
+    return {std::move(target), ++state().tempCounter, state().hook};
+}
+
+// How a write went: `error` is "" when the target holds the new bytes; `note` is a weakness to log.
+struct WriteOutcome {
+    std::string error;
+    std::string note;
+};
+
+// Write into a fresh temporary file beside the target and rename it over the target. Touches no
+// module state, so it runs on either thread.
+WriteOutcome replaceFile(const WriteJob& job, std::string_view bytes) {
+    const std::string& target = job.target;
     const fs::path targetPath(target);
     const std::string dir = targetPath.parent_path().string();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return "cannot create folder '" + dir + "': " + ec.message();
+    if (ec) return {"cannot create folder '" + dir + "': " + ec.message(), {}};
 
     const std::string temp = joinPath(dir, tempPrefixFor(targetPath) + std::to_string(::getpid()) + "." +
-                                               std::to_string(++state().tempCounter));
+                                               std::to_string(job.tempNumber));
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create temporary file: " + strerr(errno);
+    if (fd < 0) return {"cannot create temporary file: " + strerr(errno), {}};
 
     auto fail = [&](std::string why) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
-        return why;
+        return WriteOutcome{std::move(why), {}};
     };
     const size_t half = bytes.size() / 2;
     if (!writeAll(fd, bytes.data(), half)) return fail("write failed: " + strerr(errno));
-    if (!runHook(WriteStage::HalfWritten, temp)) return fail("write interrupted");
+    if (!runHook(job.hook, WriteStage::HalfWritten, temp)) return fail("write interrupted");
     if (!writeAll(fd, bytes.data() + half, bytes.size() - half)) return fail("write failed: " + strerr(errno));
     if (::fsync(fd) != 0) return fail("sync failed: " + strerr(errno));
     if (::close(fd) != 0) {
@@ -152,12 +172,123 @@ std::string replaceFile(const std::string& target, std::string_view bytes) {
         return fail("close failed: " + strerr(errno));
     }
     fd = -1;
-    if (!runHook(WriteStage::Synced, temp)) return fail("write interrupted before rename");
+    if (!runHook(job.hook, WriteStage::Synced, temp)) return fail("write interrupted before rename");
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename failed: " + strerr(errno));
-    runHook(WriteStage::Renamed, temp);
+    runHook(job.hook, WriteStage::Renamed, temp);
     // The new contents are already in place; a failed folder sync only weakens durability.
-    if (!syncFolder(dir)) log("files: could not sync folder '%s' after writing", dir.c_str());
+    if (!syncFolder(dir)) return {{}, "files: could not sync folder '" + dir + "' after writing"};
     return {};
+}
+
+// What the game sees of a finished write, on the main thread: the log lines, the generation and
+// the `file` event. Returns whether the file was written.
+bool reportWrite(const std::string& target, const WriteOutcome& outcome) {
+    if (!outcome.note.empty()) log("%s", outcome.note.c_str());
+    if (!outcome.error.empty()) {
+        log("files: writing '%s' failed, old file kept: %s", target.c_str(), outcome.error.c_str());
+        return false;
+    }
+    changed();
+    Trace::instance().record("file", {{"path", tracePathFor(target)}});
+    return true;
+}
+
+// ---- The writer thread ----
+
+struct PendingWrite {
+    WriteJob job;
+    WriteBytes make;                              // moved out by the writer
+    WriteDone done;                               // main thread only, with `settled`
+    bool settled = false;
+    bool finished = false;                        // under the writer's lock, with `outcome`
+    WriteOutcome outcome;
+};
+
+// One thread writes, in the order the writes were asked for; the main thread keeps the same list
+// until each is settled.
+class Writer {
+public:
+    ~Writer() {
+        // The files of writes still queued at exit are written all the same: only their reports
+        // are lost with the process.
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void ask(std::shared_ptr<PendingWrite> write) {
+        pending_.push_back(write);
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(write));
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+    bool hasPending() const { return !pending_.empty(); }
+    size_t pendingCount() const { return pending_.size(); }
+
+    // Settle the writes up to and including the last one `wanted` picks; every one when it is empty.
+    void settle(const std::function<bool(const PendingWrite&)>& wanted) {
+        std::shared_ptr<PendingWrite> last;
+        for (const auto& write : pending_)
+            if (!wanted || wanted(*write)) last = write;
+        // A `done` may settle writes itself (a lookup of its path): the loop goes by what is left.
+        while (last && !last->settled && !pending_.empty()) {
+            std::shared_ptr<PendingWrite> write = std::move(pending_.front());
+            pending_.pop_front();
+            write->settled = true;
+            {
+                std::unique_lock lock(mutex_);
+                finished_.wait(lock, [&] { return write->finished; });
+            }
+            const bool written = reportWrite(write->job.target, write->outcome);
+            if (write->done) write->done(written);
+        }
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            std::shared_ptr<PendingWrite> write = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            WriteBytes make = std::move(write->make);
+            const std::optional<std::vector<uint8_t>> bytes = make ? make() : std::nullopt;
+            WriteOutcome outcome =
+                bytes ? replaceFile(write->job, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+                      : WriteOutcome{"its contents could not be made", {}};
+            lock.lock();
+            write->outcome = std::move(outcome);
+            write->finished = true;
+            finished_.notify_all();
+        }
+    }
+
+    std::deque<std::shared_ptr<PendingWrite>> pending_;  // main thread: asked, not yet settled
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<std::shared_ptr<PendingWrite>> queue_;  // under mutex_: not yet taken by the thread
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+Writer& writer() {
+    static Writer w;
+    return w;
+}
+
+// A lookup of `path` must not see it before its pending writes land.
+void settleBeforeLookup(const std::string& path) {
+    if (writer().hasPending()) writer().settle([&](const PendingWrite& w) { return w.job.target == path; });
 }
 
 }  // namespace
@@ -189,11 +320,13 @@ std::optional<FoundFile> findFile(std::string_view name) {
     FoundFile found;
     if (isAbsolute(name)) {
         found.path = std::string(name);
+        settleBeforeLookup(found.path);
         if (!statRegularFile(found.path, found) || isMarkedMissing(name, found.path)) return std::nullopt;
         return found;
     }
     for (const auto& dir : state().searched) {
         found.path = joinPath(dir, name);
+        settleBeforeLookup(found.path);
         if (statRegularFile(found.path, found)) {
             if (isMarkedMissing(name, found.path)) return std::nullopt;
             return found;
@@ -208,6 +341,7 @@ std::string fullPathFor(std::string_view name) {
 }
 
 std::future<std::vector<std::string>> listAssetsEndingWith(std::string_view suffix) {
+    settlePendingWrites();  // a listing shows every file asked for
     return std::async(std::launch::async, [root = state().assetRoot, suffix = std::string(suffix)] {
         std::vector<std::string> names;
         DIR* dir = root.empty() ? nullptr : ::opendir(root.c_str());
@@ -317,19 +451,48 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes) {
         log("files: no writable folder for '%s'", target.c_str());
         return false;
     }
-    std::string error = replaceFile(target, bytes);
-    if (!error.empty()) {
-        log("files: writing '%s' failed, old file kept: %s", target.c_str(), error.c_str());
-        return false;
-    }
-    changed();
-    Trace::instance().record("file", {{"path", tracePathFor(target)}});
-    return true;
+    settleWritesTo(target);  // the older contents must not land over these
+    return reportWrite(target, replaceFile(jobFor(target), bytes));
 }
 
 bool writeFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes) {
     return writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+void writeFileAtomicSoon(std::string_view path, WriteBytes make, WriteDone done) {
+    auto fail = [&] {
+        if (done) done(false);
+    };
+    if (path.empty() || path.back() == '/') {
+        log("files: atomic write needs a file name, got '%.*s'", static_cast<int>(path.size()), path.data());
+        return fail();
+    }
+    std::string target = writablePathFor(path);
+    if (!isAbsolute(target)) {
+        log("files: no writable folder for '%s'", target.c_str());
+        return fail();
+    }
+    auto write = std::make_shared<PendingWrite>();
+    write->job = jobFor(std::move(target));
+    write->make = std::move(make);
+    write->done = std::move(done);
+    writer().ask(std::move(write));
+    // Names resolved before may resolve differently once it lands: caches look again, and their
+    // lookups wait for it.
+    changed();
+}
+
+void settleWritesTo(std::string_view path) {
+    if (!writer().hasPending()) return;
+    const std::string target = writablePathFor(path);
+    writer().settle([&](const PendingWrite& w) { return w.job.target == target; });
+}
+
+void settlePendingWrites() {
+    if (writer().hasPending()) writer().settle({});
+}
+
+size_t pendingWriteCount() { return writer().pendingCount(); }
 
 namespace {
 // A temporary file is named PREFIX<pid>.<n> by the process writing it. Another live process on
@@ -338,12 +501,13 @@ bool writerIsGone(std::string_view afterPrefix) {
     long pid = 0;
     auto [end, ec] = std::from_chars(afterPrefix.data(), afterPrefix.data() + afterPrefix.size(), pid);
     if (ec != std::errc() || end == afterPrefix.data() || pid <= 0 || pid > INT32_MAX) return true;  // not our naming
-    if (pid == ::getpid()) return true;  // this process writes one file at a time, never now
+    if (pid == ::getpid()) return true;  // this process's writes are settled before it looks
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 }  // namespace
 
 int removeStaleTempFiles(std::string_view path) {
+    settlePendingWrites();  // the writer's own temporary files are not stale
     const fs::path target(writablePathFor(path));
     const std::string prefix = tempPrefixFor(target);
     std::error_code ec;
@@ -371,6 +535,7 @@ void addMissingFile(std::string name) {
 void setWriteHook(WriteHook hook) { state().hook = std::move(hook); }
 
 void resetFiles() {
+    settlePendingWrites();
     auto& s = state();
     if (s.writableIsOwnTemp && !s.writable.empty()) {
         std::error_code ec;

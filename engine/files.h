@@ -4,7 +4,7 @@
 // relative name gives the first existing full path. Lookups are exact and case-sensitive; spaces and
 // parentheses in names are ordinary characters (nothing here goes through a shell). Missing files
 // are not logged here: the module that wanted the asset reports it with its own name.
-// Main thread only.
+// Main thread only (the writer thread below is the module's own).
 #pragma once
 
 #include <cstdint>
@@ -79,6 +79,34 @@ std::string writablePathFor(std::string_view name);
 bool writeFileAtomic(std::string_view path, std::string_view bytes);
 // The same for binary data.
 bool writeFileAtomic(std::string_view path, const std::vector<uint8_t>& bytes);
+// ---- Writes finished off the main thread -------------------------------------------------------
+//
+// A write whose bytes take long to make (a picture to encode) goes to the writer thread: `make`
+// runs there, then the same atomic write as writeFileAtomic. What the game sees of it happens when
+// the write is settled, on the main thread: the `file` trace event, or the failure's log line, and
+// then `done` with whether it was written. The frame loop settles a write as the next frame starts,
+// before its clock moves on (waiting for the writer there if it must): the trace is the same
+// however quick the disk is, and the event keeps the frame and time of the one that asked for it.
+// A lookup, read, listing or plain write of a path with a pending write settles it first (with
+// every write asked before it), so nothing ever sees the file half-changed or an earlier version
+// of it; writes asked for one path land in the order they were asked.
+
+// Called on the main thread with the outcome of a write once it is settled.
+using WriteDone = std::function<void(bool written)>;
+// Makes a write's bytes on the writer thread; nothing when they cannot be made (the write then
+// fails and the old file stays). It must not touch the game's state or log.
+using WriteBytes = std::function<std::optional<std::vector<uint8_t>>()>;
+// Write the bytes `make` returns to `path` (as writeFileAtomic), making them on the writer thread.
+// A path that cannot be a file in a writable folder is logged and `done(false)` runs at once.
+void writeFileAtomicSoon(std::string_view path, WriteBytes make, WriteDone done = {});
+// Settle the pending writes to `path` (a full path or a name in the writable folder) and every
+// write asked before them, waiting for the writer as needed.
+void settleWritesTo(std::string_view path);
+// Settle every pending write (the frame loop as a frame starts, an engine reset, the end of a run).
+void settlePendingWrites();
+// How many writes are asked for and not yet settled.
+size_t pendingWriteCount();
+
 // Remove temporary files an interrupted atomic write of `path` left behind; returns how many.
 // A temporary file of another process that is still running is kept: it may be writing it now.
 int removeStaleTempFiles(std::string_view path);
@@ -98,12 +126,13 @@ enum class WriteStage {
     Renamed,       // the target holds the new contents, the folder is not yet synced
 };
 // Called at each stage with the temporary file's path; returning false makes the write fail there
-// (before the rename) as an I/O error would. nullptr removes the hook.
+// (before the rename) as an I/O error would. nullptr removes the hook. A write off the main thread
+// calls, on the writer thread, the hook set when it was asked for.
 using WriteHook = std::function<bool(WriteStage stage, const std::string& tempPath)>;
 void setWriteHook(WriteHook hook);
 
-// Back to the launch state: no asset root, no search paths, no writable folder (a temporary one the
-// module made is deleted), no missing set, no hook.
+// Back to the launch state: every pending write settled, no asset root, no search paths, no
+// writable folder (a temporary one the module made is deleted), no missing set, no hook.
 void resetFiles();
 
 }  // namespace snug

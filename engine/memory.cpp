@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -34,6 +36,36 @@ constexpr int kArenas = 2;
 constexpr int kKeptTopBytes = 4 << 20;
 #endif
 
+// The block being written ahead and its writer.
+struct HeapWarmUp {
+    std::mutex mutex;
+    bool used = false;  // once per process
+    char* block = nullptr;
+    size_t bytes = 0;
+    bool keepingTop = false;
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> written{0};
+    std::thread writer;
+    ~HeapWarmUp() {
+        stop = true;
+        if (writer.joinable()) writer.join();
+    }
+};
+
+HeapWarmUp& heapWarmUp() {
+    static HeapWarmUp w;
+    return w;
+}
+
+// The sanitizers' allocators stand in for the C library's heap.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kOwnHeap = false;
+#elif defined(__has_feature)
+constexpr bool kOwnHeap = !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer);
+#else
+constexpr bool kOwnHeap = true;
+#endif
+
 // The thread of the last release, joined before the next starts and at exit.
 struct Releaser {
     std::mutex mutex;
@@ -61,6 +93,59 @@ void tuneAllocator() {
     mallopt(M_ARENA_MAX, kArenas);
 #endif
 }
+
+void startHeapWarmUp(size_t bytes) {
+#if defined(__GLIBC__)
+    HeapWarmUp& w = heapWarmUp();
+    std::lock_guard lock(w.mutex);
+    if (!kOwnHeap || w.used || bytes == 0) return;
+    w.used = true;
+    // From the heap itself, not a mapping of its own: only then does freeing it leave its pages to
+    // later small blocks. (The threshold tops out at 32 MiB on 64-bit systems.)
+    mallopt(M_MMAP_THRESHOLD, int(bytes + (1u << 20)));
+    w.block = static_cast<char*>(std::malloc(bytes));
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    if (!w.block) return;
+    w.bytes = bytes;
+    // Freed at the heap's top, the block would otherwise go straight back to the system.
+    mallopt(M_TRIM_THRESHOLD, int(bytes + kKeptTopBytes));
+    w.keepingTop = true;
+    w.stop = false;
+    char* block = w.block;
+    w.writer = std::thread([&w, block, bytes] {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        size_t at = 0;
+        for (; at < bytes && !w.stop.load(std::memory_order_relaxed); at += page) {
+            static_cast<volatile char*>(block)[at] = 0;
+            w.written.store(at + page, std::memory_order_relaxed);
+        }
+    });
+#else
+    (void)bytes;
+#endif
+}
+
+void useHeapWarmUp() {
+    HeapWarmUp& w = heapWarmUp();
+    std::lock_guard lock(w.mutex);
+    if (!w.block) return;
+    w.stop = true;
+    if (w.writer.joinable()) w.writer.join();
+    std::free(w.block);
+    w.block = nullptr;
+}
+
+void settleHeap() {
+#if defined(__GLIBC__)
+    HeapWarmUp& w = heapWarmUp();
+    std::lock_guard lock(w.mutex);
+    if (!w.keepingTop) return;
+    w.keepingTop = false;
+    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
+#endif
+}
+
+size_t heapWarmUpWritten() { return std::min(heapWarmUp().written.load(), heapWarmUp().bytes); }
 
 double residentMegabytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");

@@ -28,6 +28,32 @@ void tuneAllocator();
 // The resident memory of the process in megabytes (0 when it cannot be read).
 double residentMegabytes();
 
+// The heap's pages for the driver's start, faulted in ahead. Creating a GL context and drawing its
+// first frame allocate some ten megabytes in small blocks, and every fresh heap page costs a page
+// fault when first written: thousands of them, on the thread that waits for the first frame. While
+// that thread has other work (or waits for the driver to load), a thread of its own writes a block
+// of the caller's heap page by page; freed back into the heap when the driver starts, the block
+// hands its pages, already there, to the driver's allocations.
+//
+//     memory::startHeapWarmUp(16 << 20);  // on the thread that will create the context
+//     ...                                 // the driver loads, the game is built
+//     memory::useHeapWarmUp();            // just before the context is created
+//     ...                                 // the context
+//     memory::settleHeap();               // the heap trims its top as usual again
+//
+// Once per process: later contexts find a heap that has grown already. Where the C library's heap
+// is not the one in use (the sanitizers bring their own), all three do nothing.
+void startHeapWarmUp(size_t bytes);
+// Stop the writer where it is (it never holds the caller up for more than a page) and free the
+// block into the heap, which keeps it whole until settleHeap(). Does nothing without a warm-up.
+void useHeapWarmUp();
+// The heap gives back what is free at its top beyond the usual few megabytes again, from the next
+// free on; a trim (releaseLargeCode's) gives back what the block left unused anywhere in the
+// heap. Does nothing without a warm-up.
+void settleHeap();
+// Bytes of a started warm-up's block written so far (tests).
+size_t heapWarmUpWritten();
+
 // Libraries with at least this much code are the ones whose code pages are let go.
 inline constexpr size_t kLargeCodeBytes = 8u << 20;
 

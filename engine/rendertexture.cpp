@@ -1,6 +1,7 @@
 #include "engine/rendertexture.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -86,23 +87,66 @@ void RenderTexture::paintInto(const Rect& pixels, Node* node, const Affine& extr
     gTargetRenderer->drawOffscreen(list);
 }
 
-std::vector<uint8_t> RenderTexture::readPixels() const {
+std::vector<uint8_t> RenderTexture::readPixels() const { return readPixelRows(0, height_); }
+
+std::vector<uint8_t> RenderTexture::readPixelRows(int top, int rows) const {
+    top = std::clamp(top, 0, height_);
+    rows = std::clamp(rows, 0, height_ - top);
+    const size_t bytes = size_t(width_) * size_t(rows) * 4;
     std::vector<uint8_t> rgba;
-    if (!gTargetRenderer || !gTargetRenderer->readTarget(texture_.get(), rgba) ||
-        rgba.size() != size_t(width_) * size_t(height_) * 4)
-        rgba.assign(size_t(width_) * size_t(height_) * 4, 0);
+    if (rows > 0 && (!gTargetRenderer || !gTargetRenderer->readTarget(texture_.get(), top, rows, rgba) || rgba.size() != bytes))
+        rgba.assign(bytes, 0);
     return rgba;
 }
 
-bool RenderTexture::saveToFile(const std::string& name) {
+namespace {
+// Only the read touches the target; the pixels then belong to the writer.
+void writePictureSoon(const std::string& name, int width, int height, std::vector<uint8_t> pixels,
+                      std::function<void(bool saved)> done) {
     const std::string path = writablePathFor(name);
-    std::vector<uint8_t> rgba = readPixels();
-    if (!writePngFile(path, width_, height_, rgba.data())) {
-        log("render texture: could not save %s", name.c_str());
-        return false;
+    auto rgba = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
+    writeFileAtomicSoon(
+        path,
+        [rgba, width, height]() -> std::optional<std::vector<uint8_t>> {
+            std::vector<uint8_t> png = encodePng(width, height, rgba->data());
+            if (png.empty()) return std::nullopt;
+            return png;
+        },
+        [path, name, done = std::move(done)](bool written) {
+            if (written) TextureCache::instance().remove(path);  // the file changed under it
+            else log("render texture: could not save %s", name.c_str());
+            if (done) done(written);
+        });
+}
+}  // namespace
+
+void RenderTexture::saveToFileSoon(const std::string& name, std::function<void(bool saved)> done) {
+    TargetSave(this, name, std::move(done)).readSome(height_);
+}
+
+bool RenderTexture::saveToFile(const std::string& name) {
+    bool saved = false;
+    saveToFileSoon(name, [&saved](bool written) { saved = written; });
+    settleWritesTo(name);
+    return saved;
+}
+
+TargetSave::TargetSave(RenderTexture* target, std::string name, std::function<void(bool saved)> done)
+    : target_(target), name_(std::move(name)), done_(std::move(done)) {}
+
+bool TargetSave::readSome(int rows) {
+    if (asked_) return true;
+    if (!target_) {
+        asked_ = true;
+        if (done_) done_(false);
+        return true;
     }
-    // The file changed under any cached texture of that path.
-    TextureCache::instance().remove(path);
+    const std::vector<uint8_t> band = target_->readPixelRows(rowsRead_, std::max(rows, 1));
+    rgba_.insert(rgba_.end(), band.begin(), band.end());
+    rowsRead_ += static_cast<int>(band.size() / (size_t(target_->width_) * 4));
+    if (rowsRead_ < target_->height_) return false;
+    asked_ = true;
+    writePictureSoon(name_, target_->width_, target_->height_, std::move(rgba_), std::move(done_));
     return true;
 }
 

@@ -4,17 +4,19 @@
 //     auto* rt = RenderTexture::create(320, 568);
 //     rt->clear(0, 0, 0, 0);
 //     rt->drawNode(page);                      // as if `page`'s parent were the target
-//     rt->saveToFile("thumb_3.png");           // writable folder, atomic, synchronous
+//     rt->saveToFileSoon("thumb_3.png");       // writable folder, atomic, encoded off the frame
 //
 // Depth and stencil requests are ignored. Drawing needs a backend; without one (headless) the
 // target stays transparent and saving still writes a correct-size transparent image.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/node.h"
+#include "engine/ref.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
@@ -26,8 +28,9 @@ public:
     virtual ~TargetRenderer() = default;
     // Draw a list whose commands sit between BeginTarget and EndTarget markers, now.
     virtual void drawOffscreen(const DrawList& list) = 0;
-    // Read a target's pixels: RGBA8, straight alpha, first row = top. False when unavailable.
-    virtual bool readTarget(const Texture* target, std::vector<uint8_t>& rgba) = 0;
+    // Read `rows` rows of a target's pixels from row `top` (counted from the top): RGBA8, straight
+    // alpha, first row = top. False when unavailable.
+    virtual bool readTarget(const Texture* target, int top, int rows, std::vector<uint8_t>& rgba) = 0;
 };
 // Register (or with nullptr remove) the target renderer; not owned.
 void setTargetRenderer(TargetRenderer* renderer);
@@ -57,12 +60,19 @@ public:
     void beginWithClear(float r, float g, float b, float a) { clear(r, g, b, a); }
     void end() {}
 
-    // Save as PNG (RGBA, straight alpha, first row = top) into the writable folder, atomically
-    // and synchronously; the file is traced and the texture cache drops any entry for its path so
-    // the next load reads the new file. On false (logged) any previous file is untouched.
+    // Save as PNG (RGBA, straight alpha, first row = top) into the writable folder, atomically:
+    // the pixels are read now, encoded and written on the files module's writer thread, and the
+    // write is settled as that module settles it (by the next frame's start at the latest). Then
+    // the file is traced, the texture cache drops any entry for its path so the next load reads the
+    // new file, and `done` learns whether it was saved; when not (logged), any previous file is
+    // untouched.
+    void saveToFileSoon(const std::string& name, std::function<void(bool saved)> done = {});
+    // The same, settled before it returns: whether the file was saved.
     bool saveToFile(const std::string& name);
     // The target's pixels (RGBA8, straight alpha, first row = top); transparent headless.
     std::vector<uint8_t> readPixels() const;
+    // `rows` rows of them from row `top` (counted from the top), clamped to the target.
+    std::vector<uint8_t> readPixelRows(int top, int rows) const;
 
     // The target texture, and the sprite showing it (a child of this node).
     Texture* getTexture() const { return texture_.get(); }
@@ -74,10 +84,35 @@ protected:
     RenderTexture() = default;
 
 private:
+    friend class TargetSave;
+
+private:
     int width_ = 1;
     int height_ = 1;
     TexturePtr texture_;
     Sprite* sprite_ = nullptr;
+};
+
+// A save of a target read back a band of rows at a time: reading a large target takes a few
+// milliseconds, so a frame can read a part of it and the next frames the rest. Once every row is
+// read, the picture goes to the writer as saveToFileSoon's does. The target must not be drawn into
+// until then; the save holds it.
+class TargetSave {
+public:
+    // A save of `target` as `name` in the writable folder; nothing is read yet.
+    TargetSave(RenderTexture* target, std::string name, std::function<void(bool saved)> done = {});
+    // Read the next `rows` rows (at least one); after the last, the write is asked for. True once
+    // it is (every later call does nothing).
+    bool readSome(int rows);
+    bool asked() const { return asked_; }
+
+private:
+    RefPtr<RenderTexture> target_;
+    std::string name_;
+    std::function<void(bool saved)> done_;
+    std::vector<uint8_t> rgba_;
+    int rowsRead_ = 0;
+    bool asked_ = false;
 };
 
 }  // namespace snug

@@ -161,7 +161,8 @@ void resetTextures();
 // The pixel size stored in a PNG file's header, or false when the file is not a readable PNG.
 bool readPngSize(const std::string& fullPath, int& width, int& height);
 
-// Encode RGBA8 pixels (straight alpha, first row = top) as PNG bytes.
+// Encode RGBA8 pixels (straight alpha, first row = top) as PNG bytes; none when the compressor
+// fails (out of memory). Touches no state: safe on any thread.
 std::vector<uint8_t> encodePng(int width, int height, const uint8_t* rgba);
 
 // Write a PNG file atomically (a temporary file in the same folder, then a rename; traced as

@@ -46,6 +46,9 @@ constexpr double kUploadSecondsPerFrame = 0.001;
 // of a 60 fps frame less a margin for misjudged costs: uploads take only what the frame's update
 // and drawing leave of it.
 constexpr double kFrameSeconds = 0.00155;
+// The heap written ahead for the driver's start: a software driver's context and first frame
+// allocate about this much in blocks of the heap's own.
+constexpr size_t kStartHeapBytes = 16u << 20;
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
@@ -121,6 +124,8 @@ bool Backend::startVideo() {
     return true;
 }
 
+void Backend::loadOffscreenDriverAhead() { backend::startDriverLoad(); }
+
 bool Backend::hasDisplay() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -180,7 +185,8 @@ bool Backend::startImagesAndText(const BackendOptions& options) {
     decode::setDecoder(&backend::decodePngFile, options_.decodeAhead);
     if (text_->isReady()) setTextRasteriser(text_.get());
     // Offscreen, the driver loads meanwhile; a window's video talks to its display server first.
-    if (options_.offscreen && !options_.forceSoftware) backend::startDriverLoad();
+    if (options_.offscreen && !options_.forceSoftware) loadOffscreenDriverAhead();
+    if (!options_.forceSoftware) memory::startHeapWarmUp(kStartHeapBytes);
     return true;
 }
 
@@ -190,7 +196,12 @@ bool Backend::open(const BackendOptions& options) {
 
     if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     backend::waitForDriverLoad();
-    if (!startVideo()) return false;
+    // The context's allocations take the heap's pages written meanwhile.
+    memory::useHeapWarmUp();
+    if (!startVideo()) {
+        memory::settleHeap();
+        return false;
+    }
 
     std::string glFailure;
     bool gl = !options_.forceSoftware && openWindow(true) && createRenderer(false);
@@ -229,11 +240,15 @@ bool Backend::open(const BackendOptions& options) {
     syncFrameSize();
     last_.clear();
     lastValid_ = false;
+    // The heap trims as usual again; what the context left of the block serves the first frame.
+    memory::settleHeap();
     return true;
 }
 
 void Backend::close() {
     warmUp_.reset();  // its textures report their end to this backend
+    memory::useHeapWarmUp();
+    memory::settleHeap();
     if (gCurrent == this) {
         setTextRasteriser(nullptr);
         setTargetRenderer(nullptr);
@@ -307,14 +322,19 @@ void Backend::prepareFirstFrame(double maxSeconds) {
     while (decoding() && Clock::now() < until && warmUpNext()) finish();
     while (decoding() && Clock::now() < until) decode::waitIdle(0.001);
     // Then the first frame, once, where nothing shows: its images go up and the driver builds
-    // exactly the code it needs.
+    // exactly the code it needs. Its pixels would all be painted again by the first frame, so it
+    // fills a single one; the clear after it still brings the whole frame's memory in.
+    gpu_->limitDrawing(SDL_Rect{0, 0, 1, 1});
     submit(first);
+    gpu_->limitDrawing(std::nullopt);
     gpu_->clear(0, 0, 0, 1);
     finish();
     if (warmUp_) warmUp_->waitFrames = 1;  // none left when every kind was shown while images decoded
     // Loading the driver ran start-up code all over its compiler; the kinds of draw still to come
-    // need only a part of it.
-    memory::releaseLargeCodeSoon();
+    // need only a part of it. The heap pages the start left unused go with it. Not while the first
+    // frame draws: unmapping tens of megabytes interrupts every thread that draws it, and the heap's
+    // trim holds its lock.
+    releaseCodeInFrames_ = 2;
 }
 
 size_t Backend::warmUpKindsLeft() const { return warmUp_ ? warmUp_->left() : 0; }
@@ -326,7 +346,7 @@ bool Backend::warmUpNext() {
     if (warmUp_->left() == 0) {
         warmUp_.reset();
         // The driver's compiler has built all it is likely to need: its code can go until then.
-        memory::releaseLargeCodeSoon();
+        if (releaseCodeInFrames_ == 0) memory::releaseLargeCodeSoon();
         return false;
     }
     if (warmUp_->waitFrames > 0) {
@@ -614,6 +634,7 @@ void Backend::submit(const DrawList& list) {
     const double update = drawnAtCpu_ >= 0 ? start - drawnAtCpu_ : 0;
     gpu_->uploadAhead(std::min(kUploadSecondsPerFrame, kFrameSeconds - update - drawCost_));
     drawStartCpu_ = backend::threadCpuSeconds();
+    if (releaseCodeInFrames_ > 0 && --releaseCodeInFrames_ == 0) memory::releaseLargeCodeSoon();
     gpu_->beginScreen(options_.designWidth, options_.designHeight, screenBox());
     // One kind of draw the driver has not run yet, a few pixels that the clear (or the opaque layer
     // that stands for it) paints over: it builds that code in a frame of its own instead of in the
@@ -668,10 +689,10 @@ void Backend::drawOffscreen(const DrawList& list) {
     gpu_->endTarget();
 }
 
-bool Backend::readTarget(const Texture* target, std::vector<uint8_t>& rgba) {
+bool Backend::readTarget(const Texture* target, int top, int rows, std::vector<uint8_t>& rgba) {
     if (!gpu_ || !target || !gpu_->beginTarget(target)) return false;
     int w = 0, h = 0;
-    bool ok = gpu_->readPixels(rgba, w, h);
+    bool ok = gpu_->readPixels(rgba, w, h, top, rows);
     gpu_->endTarget();
     return ok;
 }

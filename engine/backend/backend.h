@@ -109,7 +109,7 @@ public:
 
     // TargetRenderer: draw a list whose commands sit between target markers, now; read a target.
     void drawOffscreen(const DrawList& list) override;
-    bool readTarget(const Texture* target, std::vector<uint8_t>& rgba) override;
+    bool readTarget(const Texture* target, int top, int rows, std::vector<uint8_t>& rgba) override;
 
     // Write what the director shows now (without a running scene: the last list rendered) as a
     // PNG file of the frame's pixel size, atomically. Works with or without the renderer attached
@@ -123,6 +123,10 @@ public:
 
     // The backend currently open, if any (render-to-texture draws through it).
     static Backend* current();
+    // Start loading the GL driver that an offscreen backend opens, on a thread of its own (once per
+    // process; open() waits for it). Loading it is the longest step of the start and needs nothing
+    // of the game, so call this as soon as the program knows it will draw offscreen.
+    static void loadOffscreenDriverAhead();
     // Whether a real window can be shown here: SDL's video starts with a driver that reaches a
     // display, not only its offscreen or dummy one.
     static bool hasDisplay();
@@ -177,6 +181,8 @@ private:
     bool mouseDown_ = false;
     bool fitLocked_ = false;
     size_t drawnTriangles_ = 0;
+    // Frames to submit before the start's code pages and heap are let go (0: not pending).
+    int releaseCodeInFrames_ = 0;
     // The main thread's CPU clock when the last frame was shown (-1: none yet) and when this one's
     // drawing started after its uploads; what drawing a frame takes (seconds).
     double drawnAtCpu_ = -1;

@@ -192,9 +192,11 @@ SDL_BlendMode Gpu::blendModeFor(BlendFunc blend, bool premultipliedSource) {
 
 SDL_Rect Gpu::applyClip(const Rect* clip, const SDL_Rect* within) {
     SDL_Rect r = clipRect(clip);
-    if (within) {
+    const SDL_Rect* narrowers[] = {within, limit_ ? &*limit_ : nullptr};
+    for (const SDL_Rect* narrower : narrowers) {
+        if (!narrower) continue;
         SDL_Rect both;
-        if (SDL_IntersectRect(&r, within, &both) == SDL_TRUE) r = both;
+        if (SDL_IntersectRect(&r, narrower, &both) == SDL_TRUE) r = both;
         else r = {-2, -2, 1, 1};  // as below: nothing
     }
     const bool wholeSurface = r.x <= 0 && r.y <= 0 && r.x + r.w >= surfaceW_ && r.y + r.h >= surfaceH_;
@@ -293,23 +295,7 @@ int clipPolygon(const DrawVertex* in, int n, float DrawVertex::*axis, float lo, 
     return m;
 }
 
-// Append the part of triangle `tri` with lo <= v <= hi, as a fan of triangles.
-void clipToRows(const DrawVertex* tri, float lo, float hi, std::vector<DrawVertex>& out) {
-    DrawVertex poly[5];
-    const int n = clipPolygon(tri, 3, &DrawVertex::v, lo, hi, poly);
-    for (int k = 1; k + 1 < n; ++k) {
-        out.push_back(poly[0]);
-        out.push_back(poly[k]);
-        out.push_back(poly[k + 1]);
-    }
-}
-
-void grow(UnitBox& box, const DrawVertex& v) {
-    box.minX = std::min(box.minX, v.x);
-    box.maxX = std::max(box.maxX, v.x);
-    box.minY = std::min(box.minY, v.y);
-    box.maxY = std::max(box.maxY, v.y);
-}
+void grow(UnitBox& box, const DrawVertex& v) { box.grow(v.x, v.y); }
 
 // Grow `box` (units) to hold the part of triangle `tri` within the texture rectangle
 // [left, right] x [lo, hi].
@@ -320,11 +306,6 @@ void addCovered(const DrawVertex* tri, float left, float right, float lo, float 
     for (int k = 0; k < m; ++k) grow(box, both[k]);
 }
 
-// Whether two boxes share more than an edge.
-bool overlap(const UnitBox& a, const UnitBox& b) {
-    return !a.isEmpty() && !b.isEmpty() && a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
-}
-
 }  // namespace
 
 void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip) {
@@ -332,15 +313,12 @@ void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, Bl
     // Under these blends a fully transparent texel leaves its pixel as it was, so whatever samples
     // only such texels need not be drawn.
     const bool trim = transparentKeepsDestination(blend);
-    // Each strip gathers the parts of the triangles over its rows, and the strips draw one after
-    // another. Triangles that overlap on the screen must still be drawn in their order (a skeleton
-    // draws a paw over a leg from one sheet), so a part over one that a later strip has gathered
-    // first has that strip and those before it drawn.
+    // Each strip gathers the parts of the triangles over its rows, and draws them when the order
+    // of the parts that overlap on the screen allows (a skeleton draws a paw over a leg from one
+    // sheet).
     runs_.resize(up.strips.size());
-    for (StripRun& run : runs_) {
-        run.vertices.clear();
-        run.boxes.clear();
-    }
+    for (std::vector<DrawVertex>& run : runs_) run.clear();
+    stripOrder_.reset(up.strips.size());
     for (int t = 0; t + 2 < count; t += 3) {
         const DrawVertex* tri = vertices + t;
         const float vMin = std::min({tri[0].v, tri[1].v, tri[2].v}), vMax = std::max({tri[0].v, tri[1].v, tri[2].v});
@@ -351,58 +329,56 @@ void Gpu::drawStrips(const DrawVertex* vertices, int count, const Upload& up, Bl
             const float lo = i == 0 ? -HUGE_VALF : float(strip.first) / rows;
             const float hi = i + 1 == up.strips.size() ? HUGE_VALF : float(strip.first + strip.rows) / rows;
             if (vMax < lo || vMin > hi) continue;
-            partScratch_.clear();
-            if (vMin >= lo && vMax <= hi) partScratch_.insert(partScratch_.end(), tri, tri + 3);
-            else clipToRows(tri, lo, hi, partScratch_);
-            if (partScratch_.empty()) continue;
-            UnitBox part;
-            for (const DrawVertex& v : partScratch_) grow(part, v);
-            // The last later strip holding a part under this one: it and the strips before it
-            // draw now.
-            size_t under = 0;
-            for (size_t later = i + 1; later < runs_.size(); ++later)
-                for (const UnitBox& box : runs_[later].boxes)
-                    if (overlap(box, part)) under = later;
-            if (under > 0) drawRuns(up, blend, clip, under);
-            StripRun& run = runs_[i];
-            run.vertices.insert(run.vertices.end(), partScratch_.begin(), partScratch_.end());
-            run.boxes.push_back(part);
+            DrawVertex poly[PartShape::kMaxCorners];
+            int corners = 3;
+            if (vMin >= lo && vMax <= hi) std::copy(tri, tri + 3, poly);
+            else corners = clipPolygon(tri, 3, &DrawVertex::v, lo, hi, poly);
+            if (corners < 3) continue;
+            PartShape shape;
+            shape.source = tri;
+            for (int k = 0; k < corners; ++k) shape.add(poly[k].x, poly[k].y);
+            for (size_t k : stripOrder_.add(i, shape)) drawRun(up, blend, clip, k);
+            // The part as a fan of triangles.
+            std::vector<DrawVertex>& run = runs_[i];
+            for (int k = 1; k + 1 < corners; ++k) {
+                run.push_back(poly[0]);
+                run.push_back(poly[k]);
+                run.push_back(poly[k + 1]);
+            }
         }
     }
-    drawRuns(up, blend, clip, runs_.size() - 1);
+    for (size_t k : stripOrder_.finish()) drawRun(up, blend, clip, k);
 }
 
-void Gpu::drawRuns(const Upload& up, BlendFunc blend, const Rect* clip, size_t last) {
+void Gpu::drawRun(const Upload& up, BlendFunc blend, const Rect* clip, size_t k) {
     const float rows = float(up.height), columns = float(up.width);
     const bool trim = transparentKeepsDestination(blend);
-    for (size_t i = 0; i <= last && i < runs_.size(); ++i) {
-        std::vector<DrawVertex>& part = runs_[i].vertices;
-        runs_[i].boxes.clear();
-        if (part.empty()) continue;
-        const Strip& strip = up.strips[i];
-        // Where the strip's coverage can show, as a scissor: the triangles themselves stay as they
-        // are, so every pixel drawn gets the very same colour. A texel of margin on each side, as
-        // smooth sampling reads the texels within half a texel of a pixel's centre; the image's
-        // edge (and the clamped texels beyond it) stays in when the coverage reaches near it.
-        std::optional<SDL_Rect> within;
-        if (trim && !strip.coversAll(up.width)) {
-            const float left = strip.coverLeft > 1 ? float(strip.coverLeft - 1) / columns : -HUGE_VALF;
-            const float right = strip.coverRight + 2 < up.width ? float(strip.coverRight + 2) / columns : HUGE_VALF;
-            const float top = strip.coverTop > 1 ? float(strip.coverTop - 1) / rows : -HUGE_VALF;
-            const float bottom = strip.coverBottom + 2 < up.height ? float(strip.coverBottom + 2) / rows : HUGE_VALF;
-            UnitBox box;
-            for (size_t t = 0; t + 2 < part.size(); t += 3) addCovered(part.data() + t, left, right, top, bottom, box);
-            if (box.isEmpty()) {
-                part.clear();
-                continue;
-            }
-            within = pixelsAround(box);
+    if (k >= runs_.size()) return;
+    std::vector<DrawVertex>& part = runs_[k];
+    if (part.empty()) return;
+    const Strip& strip = up.strips[k];
+    // Where the strip's coverage can show, as a scissor: the triangles themselves stay as they
+    // are, so every pixel drawn gets the very same colour. A texel of margin on each side, as
+    // smooth sampling reads the texels within half a texel of a pixel's centre; the image's
+    // edge (and the clamped texels beyond it) stays in when the coverage reaches near it.
+    std::optional<SDL_Rect> within;
+    if (trim && !strip.coversAll(up.width)) {
+        const float left = strip.coverLeft > 1 ? float(strip.coverLeft - 1) / columns : -HUGE_VALF;
+        const float right = strip.coverRight + 2 < up.width ? float(strip.coverRight + 2) / columns : HUGE_VALF;
+        const float top = strip.coverTop > 1 ? float(strip.coverTop - 1) / rows : -HUGE_VALF;
+        const float bottom = strip.coverBottom + 2 < up.height ? float(strip.coverBottom + 2) / rows : HUGE_VALF;
+        UnitBox box;
+        for (size_t t = 0; t + 2 < part.size(); t += 3) addCovered(part.data() + t, left, right, top, bottom, box);
+        if (box.isEmpty()) {
+            part.clear();
+            return;
         }
-        for (DrawVertex& v : part) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
-        const bool opaque = strip.opaque && blend == BlendFunc::NORMAL;
-        drawWith(part.data(), int(part.size()), strip.texture, false, opaque, blend, clip, within ? &*within : nullptr);
-        part.clear();
+        within = pixelsAround(box);
     }
+    for (DrawVertex& v : part) v.v = (v.v * rows - float(strip.texFirst)) / float(strip.texRows);
+    const bool opaque = strip.opaque && blend == BlendFunc::NORMAL;
+    drawWith(part.data(), int(part.size()), strip.texture, false, opaque, blend, clip, within ? &*within : nullptr);
+    part.clear();
 }
 
 SDL_Rect Gpu::pixelsAround(const UnitBox& units) const {
@@ -497,13 +473,15 @@ void Gpu::putFirst(const std::vector<uint64_t>& ids) {
     decode::putFirst(ids);
 }
 
-bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+bool Gpu::readPixels(std::vector<uint8_t>& rgba, int& width, int& height, int top, int rows) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     width = surfaceW_;
-    height = surfaceH_;
+    top = std::clamp(top, 0, surfaceH_);
+    height = rows < 0 ? surfaceH_ - top : std::min(rows, surfaceH_ - top);
     rgba.assign(size_t(width) * size_t(height) * 4, 0);
     if (width == 0 || height == 0) return true;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) != 0) {
+    const SDL_Rect band{0, top, width, height};
+    if (SDL_RenderReadPixels(renderer_, &band, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) != 0) {
         log("render: cannot read pixels: %s", SDL_GetError());
         return false;
     }

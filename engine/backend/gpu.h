@@ -16,18 +16,13 @@
 
 #include "engine/backend/backend.h"
 #include "engine/backend/fill_count.h"
+#include "engine/backend/strip_order.h"
 #include "engine/backend/upload_pacer.h"
 #include "engine/decode.h"
 #include "engine/render.h"
 #include "engine/texture.h"
 
 namespace snug::backend {
-
-// A rectangle of units grown point by point (empty until the first).
-struct UnitBox {
-    float minX = HUGE_VALF, maxX = -HUGE_VALF, minY = HUGE_VALF, maxY = -HUGE_VALF;
-    bool isEmpty() const { return minX > maxX; }
-};
 
 class Gpu : private UploadSink {
 public:
@@ -56,8 +51,13 @@ public:
     bool mayCoverSurface(const DrawVertex* quad, const Texture* texture, BlendFunc blend);
     // Upload these textures' images before any others (decoded or still decoding), in this order.
     void putFirst(const std::vector<uint64_t>& ids);
-    // Read the current surface as RGBA8 with straight alpha, first row = top.
-    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Keep every draw (not clears) within `pixels` of the current surface, whatever its own clip,
+    // until called again; none: no such limit. A frame drawn under a tiny limit shows the driver
+    // every kind of draw in it while hardly any pixel is filled.
+    void limitDrawing(std::optional<SDL_Rect> pixels) { limit_ = pixels; }
+    // Read the current surface as RGBA8 with straight alpha, first row = top; only `rows` rows from
+    // row `top` (counted from the top) when given, the whole surface when `rows` is negative.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height, int top = 0, int rows = -1);
     // Back to the window after drawing into a target.
     void endTarget();
     // Show the back buffer.
@@ -153,10 +153,10 @@ private:
     void drawWith(const DrawVertex* vertices, int count, SDL_Texture* texture, bool premultiplied, bool opaque,
                   BlendFunc blend, const Rect* clip, const SDL_Rect* within = nullptr);
     // Draw triangles of a stripped image: each strip draws the part of each triangle over its rows,
-    // in the triangles' order wherever they overlap.
+    // in the triangles' order wherever they overlap (see strip_order.h).
     void drawStrips(const DrawVertex* vertices, int count, const Upload& up, BlendFunc blend, const Rect* clip);
-    // Draw what strips 0 to `last` have gathered, strip by strip, and empty them.
-    void drawRuns(const Upload& up, BlendFunc blend, const Rect* clip, size_t last);
+    // Draw what strip `k` has gathered, and empty it.
+    void drawRun(const Upload& up, BlendFunc blend, const Rect* clip, size_t k);
     Upload* uploadFor(const Texture& texture);
     std::optional<DecodedImage> decodeFile(const Texture& texture);
     SDL_Texture* createFromPixels(int w, int h, const uint8_t* rgba, bool smooth);
@@ -181,13 +181,10 @@ private:
     float unitsH_ = 0;                    // height of the surface in units (for the y flip)
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> scratch_;
-    // The triangle parts each strip of the image being drawn has gathered, and where each lies.
-    struct StripRun {
-        std::vector<DrawVertex> vertices;
-        std::vector<UnitBox> boxes;
-    };
-    std::vector<StripRun> runs_;
-    std::vector<DrawVertex> partScratch_;
+    // The triangle parts each strip of the image being drawn has gathered, and when each strip
+    // draws them.
+    std::vector<std::vector<DrawVertex>> runs_;
+    StripOrder stripOrder_;
     std::vector<uint64_t> freed_;
     // The pixels of file images whose strips are going up.
     std::unordered_map<uint64_t, DecodedImage> pendingImages_;
@@ -202,6 +199,7 @@ private:
     double imageWait_ = 0;
     FillCount fill_;
     std::string drawName_;  // what the draw being made shows, while the fill count is on
+    std::optional<SDL_Rect> limit_;
 };
 
 }  // namespace snug::backend

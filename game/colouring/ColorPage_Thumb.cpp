@@ -13,6 +13,10 @@ namespace {
 
 constexpr double kMargin = 18.0;
 constexpr float kInkRadius = 4.0f;
+// Each step of a save costs well under a millisecond: the ink goes this many shapes at a time, the
+// read-back this many rows (a whole picture is read in a few milliseconds).
+constexpr int kInkShapesPerStep = 200;
+constexpr int kRowsPerStep = 64;
 
 snug::Color4F toEngine(const CP_Colour& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -37,10 +41,15 @@ CP_Thumb_Size CP_Thumb_Size_Of(const ColorPage_Geometry& g) {
 
 std::string CP_Thumb_File(int page) { return snug::formatText("colorpage_colored_%d.png", page); }
 
-bool SaveColoredThumb(int page, const ColorPage_Geometry& g, const std::vector<CP_Thumb_Region>& regions,
-                      snug::Texture* detail) {
+std::unique_ptr<CP_Thumb_Save> CP_Thumb_Save::Start(int page, const ColorPage_Geometry& g,
+                                                   const std::vector<CP_Thumb_Region>& regions, snug::Texture* detail,
+                                                   std::function<void(bool saved)> done) {
     const CP_Thumb_Size size = CP_Thumb_Size_Of(g);
-    if (size.width == 0) return false;
+    if (size.width == 0) return nullptr;
+    std::unique_ptr<CP_Thumb_Save> save(new CP_Thumb_Save());
+    save->Page = page;
+    save->Size = size;
+    save->Done = std::move(done);
     const CP_Box box = thumbBox(g);
     const double dx = kMargin - box.minX;
     const double dy = kMargin - box.minY;
@@ -52,7 +61,6 @@ bool SaveColoredThumb(int page, const ColorPage_Geometry& g, const std::vector<C
     auto* fills = snug::DrawNode::create();
     auto* holes = snug::DrawNode::create();
     holes->setBlendFunc(snug::BlendFunc::REPLACE);
-    auto* ink = snug::DrawNode::create();
     const snug::Color4F white(1, 1, 1, 1);
     const snug::Color4F clear(0, 0, 0, 0);
     const snug::Color4F inkColour = toEngine(CP_Ink);
@@ -63,24 +71,65 @@ bool SaveColoredThumb(int page, const ColorPage_Geometry& g, const std::vector<C
         triangles(fills, g.Part_Triangles[k], coloured ? toEngine(regions[k].Applied) : white);
         if (ref < 0) triangles(holes, g.Part_Triangles[k], clear);
     }
-    for (const auto& tris : g.Extra_Triangles) triangles(ink, tris, inkColour);
+    save->Layers.emplace_back(fills);
+    save->Layers.emplace_back(holes);
+    // The ink in parts of a couple of hundred shapes, in the order one node would draw them: drawn
+    // one after another into the target they give the very same pixels.
+    snug::DrawNode* ink = nullptr;
+    int shapes = 0;
+    auto next_shape = [&]() -> snug::DrawNode* {
+        if (!ink || shapes == kInkShapesPerStep) {
+            ink = snug::DrawNode::create();
+            save->Layers.emplace_back(ink);
+            shapes = 0;
+        }
+        ++shapes;
+        return ink;
+    };
+    for (const auto& tris : g.Extra_Triangles)
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) next_shape()->drawTriangle(at(tris[i]), at(tris[i + 1]), at(tris[i + 2]), inkColour);
     for (size_t k = 0; k < g.Parts.size(); ++k) {
         if (g.refColour(static_cast<int>(k)) == -2) continue;
         const CP_Points& o = g.Parts[k];
-        for (size_t i = 0; i < o.size(); ++i) ink->drawSegment(at(o[i]), at(o[(i + 1) % o.size()]), kInkRadius, inkColour);
+        for (size_t i = 0; i < o.size(); ++i) next_shape()->drawSegment(at(o[i]), at(o[(i + 1) % o.size()]), kInkRadius, inkColour);
     }
-
-    auto* target = snug::RenderTexture::create(size.width, size.height);
-    target->clear(0, 0, 0, 0);
-    target->drawNode(fills);
-    target->drawNode(holes);
-    target->drawNode(ink);
     if (detail != nullptr) {
         auto* sprite = snug::Sprite::createWithTexture(detail);
         sprite->setScale(static_cast<float>(g.Detail.scale));
         sprite->setPosition(at(g.Detail.position));
-        target->drawNode(sprite);
+        save->Layers.emplace_back(sprite);
     }
-    // The engine's save is atomic and drops the cached texture of the path only once it succeeded.
-    return target->saveToFile(CP_Thumb_File(page));
+    return save;
+}
+
+CP_Thumb_Save::~CP_Thumb_Save() = default;
+
+bool CP_Thumb_Save::Step() {
+    if (Reading) return Reading->readSome(kRowsPerStep);
+    if (!Target) {
+        Target = snug::RenderTexture::create(Size.width, Size.height);
+        Target->clear(0, 0, 0, 0);
+        return false;
+    }
+    if (Next_Layer < Layers.size()) {
+        Target->drawNode(Layers[Next_Layer++].get());
+        return false;
+    }
+    // The engine's save is atomic and drops the cached texture of the path only once it succeeded;
+    // the encoding and the writing are off the frame.
+    Reading = std::make_unique<snug::TargetSave>(Target.get(), CP_Thumb_File(Page), std::move(Done));
+    return Reading->readSome(kRowsPerStep);
+}
+
+void CP_Thumb_Save::Finish() {
+    while (!Step()) {
+    }
+}
+
+bool SaveColoredThumb(int page, const ColorPage_Geometry& g, const std::vector<CP_Thumb_Region>& regions,
+                      snug::Texture* detail, std::function<void(bool saved)> done) {
+    std::unique_ptr<CP_Thumb_Save> save = CP_Thumb_Save::Start(page, g, regions, detail, std::move(done));
+    if (!save) return false;
+    save->Finish();
+    return true;
 }

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "engine/log.h"
 #include "engine/testing/temp_dir.h"
@@ -249,6 +253,142 @@ TEST_F(FilesTest, RealWriteErrorsKeepTheOldFile) {
     EXPECT_FALSE(writeFileAtomic("store.kv/child", "x"));
     EXPECT_EQ(dir.read("store.kv"), "old");
     EXPECT_FALSE(writeFileAtomic("", "x"));
+}
+
+// A write held by the write hook on the writer thread with its temporary file half written, until
+// a thread of its own lets it go a little later: whatever the main thread does meanwhile meets a
+// write still under way.
+class HeldWrite {
+public:
+    HeldWrite() {
+        setWriteHook([gate = gate_.get_future().share()](WriteStage stage, const std::string&) {
+            if (stage == WriteStage::HalfWritten) gate.wait();
+            return true;
+        });
+    }
+    ~HeldWrite() {
+        if (opener_.joinable()) opener_.join();
+        setWriteHook(nullptr);
+    }
+    // Asks for the write of `bytes` to `path`; the hook in force now is the one it runs.
+    void ask(const std::string& path, std::string bytes, WriteDone done = {}) {
+        writeFileAtomicSoon(
+            path, [bytes = std::move(bytes)] { return std::optional(std::vector<uint8_t>(bytes.begin(), bytes.end())); },
+            std::move(done));
+        opener_ = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            gate_.set_value();
+        });
+    }
+
+private:
+    std::promise<void> gate_;
+    std::thread opener_;
+};
+
+TEST_F(FilesTest, WhatAPendingWriteChangesIsSeenByEveryLookupOfItsPath) {
+    TempDir dir;
+    ASSERT_TRUE(setWritablePath(dir.path()));
+    setAssetRoot(dir.path());
+    dir.write("thumb.png", "old");
+    struct Row {
+        const char* what;
+        const char* path;
+        std::function<std::string()> look;  // what the lookup sees
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"read", "thumb.png", [] { return readFileText("thumb.png").value_or("none"); }, "new bytes"},
+        {"found new file", "fresh.png",
+         [] {
+             auto found = findFile("fresh.png");
+             return found ? std::to_string(found->bytes) : "none";
+         },
+         "9"},
+        {"written again", "thumb.png",
+         [&] {
+             writeFileAtomic("thumb.png", "second");
+             return dir.read("thumb.png");
+         },
+         "second"},
+        {"listed", "listed.png",
+         [] {
+             std::string names;
+             for (const auto& name : listAssetsEndingWith(".png").get()) names += name + " ";
+             return names;
+         },
+         "fresh.png listed.png thumb.png "},
+        // The writer's own temporary file is no leftover: removing it would lose the write.
+        {"stale files removed", "thumb.png",
+         [&] {
+             const int removed = removeStaleTempFiles("thumb.png");
+             return std::to_string(removed) + " " + dir.read("thumb.png");
+         },
+         "0 new bytes"},
+    };
+    for (const Row& row : rows) {
+        Trace::instance().reset();
+        {
+            HeldWrite held;
+            held.ask(row.path, "new bytes");
+            EXPECT_EQ(row.look(), row.expected) << row.what;
+        }
+        EXPECT_EQ(pendingWriteCount(), 0u) << row.what;
+        std::vector<std::string> traced;
+        for (auto& e : Trace::instance().ofKind("file")) traced.push_back(e.text("path"));
+        EXPECT_EQ(traced.front(), row.path) << row.what << ": reported as the lookup settled it";
+        for (const std::string& name : listing(dir.path())) EXPECT_NE(name.front(), '.') << row.what << ": " << name;
+    }
+}
+
+TEST_F(FilesTest, APendingWriteIsReportedOnlyWhenSettledAndAFailedOneNeverAsWritten) {
+    TempDir dir;
+    ASSERT_TRUE(setWritablePath(dir.path()));
+    dir.write("thumb.png", "old");
+    dir.write("blocker", "a file where a folder should be");
+    auto bytes = [](std::string text) -> WriteBytes {
+        return [text] { return std::optional(std::vector<uint8_t>(text.begin(), text.end())); };
+    };
+    std::vector<std::string> outcomes;
+    auto note = [&](std::string what) { return [&outcomes, what](bool written) { outcomes.push_back(what + (written ? " written" : " failed")); }; };
+
+    writeFileAtomicSoon("thumb.png", bytes("new"), note("thumb"));
+    writeFileAtomicSoon("blocker/thumb.png", bytes("x"), note("unwritable"));
+    setWriteHook([](WriteStage stage, const std::string&) { return stage != WriteStage::Synced; });
+    writeFileAtomicSoon("thumb.png", bytes("newer"), note("interrupted"));
+    setWriteHook(nullptr);
+    writeFileAtomicSoon("thumb.png", [] { return std::optional<std::vector<uint8_t>>(); }, note("unmade"));
+    writeFileAtomicSoon("", bytes("x"), note("nameless"));
+    // However far the writer got, nothing is reported before the write is settled.
+    EXPECT_EQ(outcomes, std::vector<std::string>{"nameless failed"});
+    EXPECT_EQ(Trace::instance().count("file"), 0u);
+    EXPECT_EQ(pendingWriteCount(), 4u);
+
+    Trace::instance().reset();
+    settlePendingWrites();
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"nameless failed", "thumb written", "unwritable failed",
+                                                  "interrupted failed", "unmade failed"}));
+    EXPECT_EQ(dir.read("thumb.png"), "new") << "the interrupted write kept the file before it";
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"blocker", "thumb.png"}));
+    auto events = Trace::instance().events();
+    std::vector<std::string> kinds;
+    for (const auto& e : events) kinds.push_back(e.ev == "file" ? "file " + e.text("path") : e.ev);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"file thumb.png", "log", "log", "log"}));
+}
+
+TEST_F(FilesTest, AResetWaitsForPendingWritesAndReportsThem) {
+    TempDir dir;
+    ASSERT_TRUE(setWritablePath(dir.path()));
+    bool written = false;
+    {
+        HeldWrite held;
+        held.ask("thumb.png", "new bytes", [&](bool ok) { written = ok; });
+        resetFiles();
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(dir.read("thumb.png"), "new bytes");
+    EXPECT_EQ(Trace::instance().count("file"), 1u);
+    EXPECT_EQ(pendingWriteCount(), 0u);
 }
 
 // The id of a process that has ended (until the system hands it out again).

@@ -3,14 +3,13 @@
 // same picture with and without the shortcut and compares the frames.
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/backend/fill_count.h"
 #include "engine/sprite.h"
+#include "engine/spritebatch.h"
+#include "fill_count_support.h"
 #include "render_test_support.h"
 
 namespace snug::testing {
@@ -148,45 +147,20 @@ TEST_F(FillTest, StripsDrawTheirCoverageOnlyAndTheSamePixelsAsThePlainImage) {
 }
 
 // The same, with the fill count on: it shows which strips were drawn, how, and over how much.
-class CountedFill : public FillTest {
+class CountedFill : public WithFillCount<FillTest> {
 protected:
-    void SetUp() override {
-        countPath_ = std::filesystem::path(writable_.path()) / "fill.csv";
-        setenv("SNUG_FILL_COUNT", countPath_.c_str(), 1);
-        FillTest::SetUp();
-    }
-    void TearDown() override {
-        FillTest::TearDown();
-        unsetenv("SNUG_FILL_COUNT");
-    }
-    struct Row {
-        long frame;
-        std::string what;
-        bool blended;
-        double pixels;
-    };
+    using Row = FillRow;
     // The counted draws of `name` in the last frame that drew it.
     std::vector<Row> countedDraws(const std::string& name) {
-        std::ifstream in(countPath_);
         std::vector<Row> rows;
-        std::string line;
-        std::getline(in, line);  // header
-        while (std::getline(in, line)) {
-            std::stringstream fields(line);
-            std::string frame, surface, what, blended, pixels;
-            std::getline(fields, frame, ',');
-            std::getline(fields, surface, ',');
-            std::getline(fields, what, ',');
-            std::getline(fields, blended, ',');
-            std::getline(fields, pixels, ',');
+        for (const Row& row : fillRows()) {
+            const std::string& what = row.what;
             if (what.size() < name.size() || what.compare(what.size() - name.size(), name.size(), name) != 0) continue;
-            Row row{std::stol(frame), what, blended == "1", std::stod(pixels)};
             if (!rows.empty() && rows.back().frame != row.frame) rows.clear();
             rows.push_back(row);
         }
         return rows;
     }
-    std::filesystem::path countPath_;
 };
 
 TEST_F(CountedFill, TheTransparentStripIsLeftOutTheBandCutAndTheOpaqueStripUnblended) {
@@ -211,6 +185,89 @@ TEST_F(CountedFill, TheTransparentStripIsLeftOutTheBandCutAndTheOpaqueStripUnble
     EXPECT_TRUE(rows[2].blended);
     const double bandHeight = (kTallH - kBandTop + 1) * rowHeight;
     EXPECT_NEAR(band, (kBandEnd - kBandFirst + 2) * sx * bandHeight, 4 * bandHeight);
+}
+
+// A sheet five strips tall (512 wide: 512 rows a strip) with opaque blocks of colour, some of them
+// across a strip's edge, as a skeleton's sheet holds its parts.
+constexpr int kSheetW = 512, kSheetH = 2300;
+const Rect kSheetParts[] = {{10, 10, 150, 200},   {200, 300, 150, 300}, {20, 450, 120, 200},
+                            {300, 900, 180, 160}, {30, 1010, 200, 60},  {250, 1480, 200, 150},
+                            {40, 1900, 160, 220}, {300, 2150, 150, 140}};
+std::vector<uint8_t> sheetPixels() {
+    std::vector<uint8_t> px(size_t(kSheetW) * kSheetH * 4, 0);
+    int k = 0;
+    for (const Rect& r : kSheetParts) {
+        ++k;
+        for (int y = int(r.getMinY()); y < int(r.getMaxY()); ++y)
+            for (int x = int(r.getMinX()); x < int(r.getMaxX()); ++x) {
+                uint8_t* p = px.data() + (size_t(y) * kSheetW + size_t(x)) * 4;
+                p[0] = uint8_t(40 * k), p[1] = uint8_t(255 - 30 * k), p[2] = uint8_t((x * 3 + y) % 256), p[3] = 255;
+            }
+    }
+    return px;
+}
+
+TEST_F(CountedFill, AStrippedSheetsBatchDrawsInFewRunsAndTheSamePixelsAsItsPartsOneByOne) {
+    const std::string sheet = writeImage("sheet.png", kSheetW, kSheetH, sheetPixels());
+    const std::string other = writeSolid("other.png", 4, 4, {0, 0, 0, 255});
+    // Parts piled on each other, turned and scaled as a skeleton's are, some apart.
+    struct Placed {
+        int part;
+        Vec2 at;
+        float rotation, scale;
+    };
+    std::vector<Placed> placed;
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t n) { return ((seed = seed * 1664525u + 1013904223u) >> 8 & 0xffffu) % n; };
+    for (int i = 0; i < 40; ++i) {
+        const bool apart = i % 5 == 4;
+        const float x = float(apart ? 40 + next(560) : 220 + next(200));
+        const float y = float(apart ? 60 + next(1000) : 480 + next(200));
+        placed.push_back({int(next(8)), {x, y}, float(next(360)), 0.4f + float(next(60)) / 100});
+    }
+    auto sprite = [&](Texture* texture, const Placed& p) {
+        Sprite* s = Sprite::createWithTexture(texture, kSheetParts[p.part]);
+        s->setPosition(p.at);
+        s->setRotation(p.rotation);
+        s->setScale(p.scale);
+        return s;
+    };
+    Texture* texture = TextureCache::instance().load(sheet, TextureUse::Sheet);
+    ASSERT_NE(texture, nullptr);
+
+    // One by one: a draw of another image between each two, so each part is a batch of its own
+    // and the strips draw in the parts' order.
+    Node* single = Node::create();
+    for (const Placed& p : placed) {
+        single->addChild(sprite(texture, p));
+        Sprite* between = Sprite::create(other);
+        between->setPosition(-100, -100);
+        single->addChild(between);
+    }
+    scene_->addChild(single);
+    drawFrame();
+    const std::vector<uint8_t> oneByOne = frame_;
+    engine_.step(2);
+    const size_t drawsOneByOne = countedDraws("sheet.png").size();
+    single->removeFromParent();
+
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture);
+    for (const Placed& p : placed) batch->addChild(sprite(texture, p));
+    scene_->addChild(batch);
+    drawFrame();
+    EXPECT_EQ(differingPixels(frame_, oneByOne), 0);
+    engine_.step(2);
+    // Piled up as they are, many parts still share a run.
+    EXPECT_LT(countedDraws("sheet.png").size() * 3, drawsOneByOne * 2) << drawsOneByOne << " one by one";
+    batch->removeFromParent();
+
+    // Apart from each other, every strip draws once.
+    SpriteBatchNode* spread = SpriteBatchNode::createWithTexture(texture);
+    for (int i = 0; i < 8; ++i)
+        spread->addChild(sprite(texture, {i, {float(80 + 160 * (i % 4)), float(200 + 400 * (i / 4))}, 0, 0.3f}));
+    scene_->addChild(spread);
+    engine_.step(2);
+    EXPECT_EQ(countedDraws("sheet.png").size(), 5u);
 }
 
 TEST_F(CountedFill, TheFrameIsClearedOnlyWhenNoOpaqueLayerCoversIt) {

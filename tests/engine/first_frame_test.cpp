@@ -2,10 +2,13 @@
 // frame, and the kinds of draw it did not need are shown to the driver one a frame after it.
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/decode.h"
 #include "engine/sprite.h"
+#include "fill_count_support.h"
 #include "render_test_support.h"
 
 namespace snug::testing {
@@ -75,6 +78,52 @@ TEST_F(FirstFrame, WhileItsImagesDecodeTheDriverIsShownKindsOfDrawAndTheFirstFra
     EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
     EXPECT_EQ(gSlowDecodes.load(), 1);
     decode::setDecoder(&backend::decodePngFile, true);
+}
+
+// With the fill count on: how many pixels each draw of the start filled.
+using CountedFirstFrame = WithFillCount<FirstFrame>;
+
+TEST_F(CountedFirstFrame, TheUnseenFirstFrameFillsAPixelAndTheFirstFrameShownAllOfIt) {
+    constexpr Rgba kBlue{0, 0, 255, 255};
+    Scene* first = Scene::create();
+    Sprite* back = Sprite::create(writeSolid("back.png", 640, 1136, kBlue));
+    back->setAnchorPoint({0, 0});
+    first->addChild(back);
+    Sprite* spot = Sprite::create(writeSolid("spot.png", 64, 64, {0, 255, 0, 128}));
+    spot->setPosition(320, 568);
+    first->addChild(spot);
+    engine_.director()->runWithScene(first);
+    ASSERT_TRUE(decode::waitIdle(10));
+
+    backend_.prepareFirstFrame(10);
+    backend_.takeImageWaitSeconds();
+    engine_.step();
+    // The unseen frame's draws, its clear over the whole frame, then the first frame's draws.
+    const std::vector<FillRow> drawn = fillRows();
+    size_t clearAt = 0;
+    while (clearAt < drawn.size() && drawn[clearAt].what != "clear") ++clearAt;
+    ASSERT_LT(clearAt, drawn.size());
+    ASSERT_GT(clearAt, 0u);
+    EXPECT_DOUBLE_EQ(drawn[clearAt].pixels, 640.0 * 1136.0);
+    double spotShown = 0, backShown = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (i < clearAt) {
+            EXPECT_LE(drawn[i].pixels, 1.0) << drawn[i].what;
+        }
+        if (i <= clearAt) continue;
+        if (drawn[i].what.find("spot.png") != std::string::npos) spotShown += drawn[i].pixels;
+        if (drawn[i].what.find("back.png") != std::string::npos) backShown += drawn[i].pixels;
+    }
+    EXPECT_NEAR(backShown, 640.0 * 1136.0, 640.0);
+    EXPECT_NEAR(spotShown, 64.0 * 64.0, 64.0);
+    // Nothing the first frame needed was left for it to build or fetch.
+    EXPECT_EQ(backend_.takeImageWaitSeconds(), 0.0);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend_.readFrame(rgba, w, h));
+    auto pixel = [&](int x, int y) { return pixelOf(rgba, w, h, x, y); };
+    EXPECT_TRUE(near(pixel(20, 20), kBlue)) << pixel(20, 20);
+    EXPECT_TRUE(near(pixel(320, 568), {0, 128, 127, 255})) << pixel(320, 568);
 }
 
 TEST_F(FirstFrame, TheNextListIsThePendingFirstScenesAndThenTheRunningOnes) {

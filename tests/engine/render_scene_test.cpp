@@ -353,6 +353,28 @@ TEST_F(RenderScene, RenderTextureSavesTopRowFirstAndReloadsAtItsSize) {
     EXPECT_TRUE(near(at(320, 568 - 32), kBlack)) << at(320, 568 - 32);  // transparent lower half
 }
 
+// A save reads a large target a band of rows at a time: the bands, in order, are the whole read.
+TEST_F(RenderScene, ATargetReadInBandsOfRowsIsReadWhole) {
+    auto* rt = RenderTexture::create(21, 40);
+    auto* d = DrawNode::create();
+    for (int y = 0; y < 40; y += 3)
+        d->drawSolidPoly({{0, float(y)}, {float(y % 21), float(y)}, {float(y % 21), float(y + 2)}, {0, float(y + 2)}},
+                         Color4F(y / 40.0f, 0.5f, 1 - y / 40.0f, 0.5f + y / 80.0f));
+    rt->clear(0, 0, 0, 0);
+    rt->drawNode(d);
+    const std::vector<uint8_t> whole = rt->readPixels();
+    for (int band : {1, 7, 40, 100}) {
+        std::vector<uint8_t> bands;
+        for (int top = 0; top < 40; top += band) {
+            std::vector<uint8_t> rows = rt->readPixelRows(top, band);
+            EXPECT_EQ(rows.size(), size_t(21) * size_t(std::min(band, 40 - top)) * 4) << band;
+            bands.insert(bands.end(), rows.begin(), rows.end());
+        }
+        EXPECT_TRUE(bands == whole) << "bands of " << band;
+    }
+    EXPECT_TRUE(rt->readPixelRows(40, 5).empty());
+}
+
 TEST_F(RenderScene, SavingAgainDropsTheCachedTexture) {
     auto* rt = RenderTexture::create(16, 16);
     rt->clear(1, 0, 0, 1);
@@ -573,10 +595,7 @@ TEST_F(DrawingTest, SoftwareFallbackStillDrawsSpritesAndTargets) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     ASSERT_TRUE(backend.readFrame(px, w, h));
-    auto at = [&](int x, int y) {
-        const uint8_t* p = px.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
-        return Rgba{p[0], p[1], p[2], p[3]};
-    };
+    auto at = [&](int x, int y) { return pixelOf(px, w, h, x, y); };
     EXPECT_TRUE(near(at(100, 100), kRed)) << at(100, 100);
     EXPECT_TRUE(near(at(300, 300), kBlue)) << at(300, 300);
     EXPECT_TRUE(near(at(200, 200), kBlack)) << at(200, 200);

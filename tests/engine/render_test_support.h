@@ -50,6 +50,12 @@ inline std::vector<uint8_t> splitPixels(int w, int h, Rgba left, Rgba right) {
     return px;
 }
 
+// The pixel of a frame read back (RGBA8, first row = top) at a design point (y up), one unit a pixel.
+inline Rgba pixelOf(const std::vector<uint8_t>& rgba, int w, int h, int x, int y) {
+    const uint8_t* p = rgba.data() + (size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
 class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,10 +115,7 @@ protected:
         ASSERT_TRUE(backend_.readFrame(frame_, frameW_, frameH_));
     }
     // The frame's pixel at a design point (y up).
-    Rgba at(int x, int y) const {
-        const uint8_t* p = frame_.data() + (size_t(frameH_ - 1 - y) * size_t(frameW_) + size_t(x)) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    Rgba at(int x, int y) const { return pixelOf(frame_, frameW_, frameH_, x, y); }
     // Save the frame for a look (the path is printed when the test fails).
     std::string saveShot(const std::string& name) {
         std::string path = std::string(SNUG_BINARY_DIR) + "/shots/" + name + ".png";

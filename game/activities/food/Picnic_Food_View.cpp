@@ -401,6 +401,9 @@ void Picnic_Food_View::Grab(const Contestant& c) {
 
     if (score == Winning_Score) {
         IS_WINNER = c.player;
+        // The level-complete popup shows the win or the loss on a board of its own: read it now,
+        // seconds before the popup opens, so that its first frame does not wait for it.
+        later_.load({Level_View::Image_Name(c.player ? "You_Won_%d.png" : "LC_Loser_%d.png", Selected_Language)});
         scheduleOnce([this](float) { View_Done(); }, busy + 2.0f, Key_View_Done);
     }
 }

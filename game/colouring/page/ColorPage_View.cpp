@@ -325,6 +325,7 @@ void ColorPage_View::Hold_Pushed_Images(bool one) {
 }
 
 void ColorPage_View::onExit() {
+    Finish_Thumbnail();
     Holds_Pending = 0;
     TextureCache::instance().letGo(Colorpage_Level_Screen::kImagesOwner);
     TextureCache::instance().letGo(color_pen_selection::kImagesOwner);
@@ -339,6 +340,7 @@ void ColorPage_View::onEnterTransitionDidFinish() {
 
 void ColorPage_View::update(float dt) {
     Build_Step();
+    Thumbnail_Step();
     // The pen choice screen writes the global; the page draws with it from its next frame.
     model_->Set_Selected_Pen(Selected_pen);
     model_->Step(dt);
@@ -545,6 +547,7 @@ bool ColorPage_View::onTouchBegan(Touch* touch, Event*) {
     const Vec2 at = convertToNodeSpace(touch->getLocation());
     if (!Navigating) {
         if (Button_Hit(Gallery_Button, at)) {
+            Finish_Thumbnail();  // the grid shows it
             Push_Screen(Colorpage_Level_Screen::createScene());
             return true;
         }
@@ -593,11 +596,25 @@ void ColorPage_View::Hide_Hint() {
     if (CP_Hand) CP_Hand->HideHand();
 }
 
+// The finishing frame has enough to do (the store, the cheer, the particles): the thumbnail is
+// drawn and read back a part a frame from the next one, and written off the main thread.
 void ColorPage_View::Save_Thumbnail() {
+    Finish_Thumbnail();  // a page finished again before its last thumbnail was done
     std::vector<CP_Thumb_Region> regions;
     for (const colour_page::ColRegion& region : model_->Regions)
         regions.push_back({{region.Applied.r, region.Applied.g, region.Applied.b, region.Applied.a}, region.Coloured});
-    SaveColoredThumb(Page, model_->Geo, regions, Detail_Sprite ? Detail_Sprite->getTexture() : nullptr);
+    Thumb_Save = CP_Thumb_Save::Start(Page, model_->Geo, regions, Detail_Sprite ? Detail_Sprite->getTexture() : nullptr);
+    Thumb_Frame = Director::getInstance()->getTotalFrames();
+}
+
+void ColorPage_View::Thumbnail_Step() {
+    if (Thumb_Save && Director::getInstance()->getTotalFrames() > Thumb_Frame && Thumb_Save->Step()) Thumb_Save.reset();
+}
+
+void ColorPage_View::Finish_Thumbnail() {
+    if (!Thumb_Save) return;
+    Thumb_Save->Finish();
+    Thumb_Save.reset();
 }
 
 void ColorPage_View::Page_Finished(int score) {

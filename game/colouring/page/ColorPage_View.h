@@ -4,6 +4,7 @@
 // into the drawing nodes each frame, and carries out what a finished page asks for.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/node.h"
 #include "game/colouring/page/ColorPage_Model.h"
 
+class CP_Thumb_Save;
 class Flat_Layer;
 class Hand_Indication;
 class Setting_Panel;
@@ -106,11 +108,17 @@ private:
     void Hide_Hint() override;
     void Save_Thumbnail() override;
     void Page_Finished(int score) override;
+    // The thumbnail's next part, a frame after the one that finished the page at the earliest.
+    void Thumbnail_Step();
+    // Every part of the thumbnail left, now: before anything may read it, and as the page goes.
+    void Finish_Thumbnail();
 
     std::future<ColorPage_Geometry> Geometry_Ahead;
     int Still_Targets = 0;  // still layers whose target is made ahead
     int Holds_Pending = 0;  // 2: the grid's and the pen choice's images to hold, 1: the pen choice's
     std::unique_ptr<colour_page::Model> model_;
+    std::unique_ptr<CP_Thumb_Save> Thumb_Save;
+    uint64_t Thumb_Frame = 0;  // the frame the thumbnail was started in
     int Page = 1;
     bool Navigating = false;
     Setting_Panel* CP_STN = nullptr;

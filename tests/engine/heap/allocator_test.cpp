@@ -1,10 +1,15 @@
 // The C library's heap as the game tunes it. Built without the sanitizers: their allocator stands in
 // for the C library's, and these settings would change nothing there.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "engine/memory.h"
 
@@ -34,6 +39,43 @@ TEST(Allocator, AFramesWorthOfSmallBlocksStaysInTheHeapForTheNextFrame) {
         if (frame > 0 && (used != start || sbrk(0) != used)) ++breakMoves;
     }
     EXPECT_EQ(breakMoves, 0);
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What creating a GL context and its first frame do: thousands of small blocks, each written as
+// soon as it is made. Written ahead on a thread of its own, the heap hands them pages that are
+// already there; settled, what the driver left unused goes back to the system.
+TEST(Allocator, TheDriversStartFindsTheHeapPagesWrittenAheadAndTheRestGoesBackAfterIt) {
+    tuneAllocator();
+    constexpr size_t kAhead = 16u << 20;
+    startHeapWarmUp(kAhead);
+    for (int i = 0; i < 1000 && heapWarmUpWritten() < kAhead; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(heapWarmUpWritten(), kAhead);
+    useHeapWarmUp();
+
+    constexpr size_t kBlockBytes = 4000, kBlocks = 2000;  // 8 MB, far under the mapping size
+    void* const breakBefore = sbrk(0);
+    const long faultsBefore = minorFaults();
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(std::malloc(kBlockBytes));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), 1, kBlockBytes);
+    }
+    // Without the pages written ahead, each of the 2000 pages faults once.
+    EXPECT_LT(minorFaults() - faultsBefore, 100);
+    EXPECT_EQ(sbrk(0), breakBefore);
+
+    for (void* b : blocks) std::free(b);
+    const double held = residentMegabytes();
+    settleHeap();
+    malloc_trim(0);
+    EXPECT_GT(held - residentMegabytes(), 12.0);
 }
 #endif
 
