@@ -273,23 +273,29 @@ size_t Backend::texturesToDestroy() const { return gpu_ ? gpu_->destroyLeft() : 
 double Backend::takeImageWaitSeconds() { return gpu_ ? gpu_->takeImageWaitSeconds() : 0.0; }
 
 // The textures of the kinds of draw, small stand-ins for each that the game draws with. A software
-// driver builds its sampling code apart for sides of a power of two and for other sides, so the
-// translucent stand-ins come in each of the four shapes (a skeleton's sheet is 1024 pixels wide,
-// an image's strip seldom a power of two high).
+// driver builds its code per shape of texture too, a side being a power of two or not (so a
+// 1024-wide picture's strips need code of their own): the translucent and opaque stand-ins come in
+// all four shapes.
 struct Backend::WarmUp {
-    TexturePtr translucent{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128))};
-    TexturePtr wide{Texture::createFromPixels(4, 3, std::vector<uint8_t>(48, 128))};
-    TexturePtr tall{Texture::createFromPixels(3, 4, std::vector<uint8_t>(48, 128))};
-    TexturePtr odd{Texture::createFromPixels(3, 3, std::vector<uint8_t>(36, 128))};
-    TexturePtr sharp{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 128))};
-    TexturePtr opaque{Texture::createFromPixels(2, 2, std::vector<uint8_t>(16, 255))};
+    static TexturePtr filled(int width, int height, uint8_t value) {
+        return TexturePtr(Texture::createFromPixels(width, height, std::vector<uint8_t>(size_t(width * height * 4), value)));
+    }
+    TexturePtr translucent{filled(2, 2, 128)};
+    TexturePtr sharp{filled(2, 2, 128)};
+    TexturePtr opaque{filled(2, 2, 255)};
     TexturePtr target{Texture::createTarget(8, 8)};
+    TexturePtr translucentWide{filled(4, 3, 128)};  // only the width a power of two
+    TexturePtr translucentTall{filled(3, 4, 128)};  // only the height
+    TexturePtr translucentOdd{filled(3, 3, 128)};   // neither
+    TexturePtr opaqueWide{filled(4, 3, 255)};
+    TexturePtr opaqueTall{filled(3, 4, 255)};
+    TexturePtr opaqueOdd{filled(3, 3, 255)};
     size_t next = 0;  // the next kind to draw
     // Frames still to come before the next kind: the first frame after the start shows none, since
     // the driver builds the code of a kind in the frame it is drawn, and that frame ends the start.
     int waitFrames = 0;
 
-    static constexpr size_t kTextures = 8, kBlends = 3, kAlphas = 2, kClips = 2, kSurfaces = 2;
+    static constexpr size_t kTextures = 11, kBlends = 3, kAlphas = 2, kClips = 2, kSurfaces = 2;
     static constexpr size_t kKinds = kTextures * kBlends * kAlphas * kClips * kSurfaces;
 
     WarmUp() { sharp->setSmooth(false); }
@@ -349,14 +355,11 @@ bool Backend::warmUpNext() {
     }
     // Kinds by index: texture, blend, vertex alpha, clip, then the surface (the frame first).
     size_t k = warmUp_->next++;
-    const Texture* textures[WarmUp::kTextures] = {nullptr,
-                                                   warmUp_->translucent.get(),
-                                                   warmUp_->wide.get(),
-                                                   warmUp_->tall.get(),
-                                                   warmUp_->odd.get(),
-                                                   warmUp_->sharp.get(),
-                                                   warmUp_->opaque.get(),
-                                                   warmUp_->target.get()};
+    const Texture* textures[WarmUp::kTextures] = {
+        nullptr,                         warmUp_->translucent.get(),     warmUp_->sharp.get(),
+        warmUp_->opaque.get(),           warmUp_->target.get(),          warmUp_->translucentWide.get(),
+        warmUp_->translucentTall.get(),  warmUp_->translucentOdd.get(),  warmUp_->opaqueWide.get(),
+        warmUp_->opaqueTall.get(),       warmUp_->opaqueOdd.get()};
     const BlendFunc blends[WarmUp::kBlends] = {BlendFunc::NORMAL, BlendFunc::ADDITIVE, BlendFunc::REPLACE};
     const Texture* texture = textures[k % WarmUp::kTextures];
     k /= WarmUp::kTextures;

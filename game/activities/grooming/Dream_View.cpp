@@ -1,6 +1,8 @@
 #include "game/activities/grooming/Dream_View.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -81,6 +83,12 @@ bool Dream_View::init() {
     Thinking_Bubble = Level_View::Add_Sprite(this, "Dream_Popup_1_1.png", Vec2(499, 675), 0.0f);
     Thinking_Bubble->setAnchorPoint(Vec2(0.5f, 0.0f));
     Thinking_Bubble->setTag(-1);
+    std::vector<std::string> bubbles;
+    for (int n = 1; n <= 4; ++n) {
+        bubbles.push_back(Format_Int("Dream_Popup_1_%d.png", n));
+        bubbles.push_back(Format_Int("Dream_Popup_2_%d.png", n));
+    }
+    Bubble_Images.load(bubbles);
     Bowl_Sprite = Level_View::Add_Sprite(this, "DV_Bowl_Use_2.png", Vec2(149.33f, 169.46f), Item_Scale);
     Toy_Sprite = Level_View::Add_Sprite(this, "DV_Toy_Use_1.png", Vec2(507.73f, 154.98f), Item_Scale);
 

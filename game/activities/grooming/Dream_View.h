@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/texture.h"
 
 namespace snug {
 class Event;
@@ -59,6 +60,10 @@ public:
     static constexpr const char* Key_Preload_Sound = "Preload_Sound";
 
 private:
+    // The bubble's pictures, swapped in as the dreams come round, held while the scene lives so
+    // that no frame of the play reads one.
+    snug::HeldImages Bubble_Images;
+
     void Return_From_Dream();
     void Open_Dream();
     void Dog_Sound();

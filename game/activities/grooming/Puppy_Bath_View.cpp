@@ -108,6 +108,18 @@ std::vector<std::string> Puppy_Bath_View::Scene_Sounds() const {
             "Trimmer_sfx.mp3", "DogSound_1.mp3", "DogSound_2.mp3",   "DogSound_3.mp3"};
 }
 
+std::vector<std::string> Puppy_Bath_View::Scene_Images() const {
+    // Each step swaps its tool's pictures in, on the plate and in hand, and some of them animate.
+    std::vector<std::string> images{"Rub_Hand.png"};
+    for (int i = 1; i <= 10; ++i) {
+        images.push_back(kPlateImages[i]);
+        images.push_back(kHandImages[i]);
+    }
+    for (const char* pattern : {"PBV_Scissor_Use_%d.png", "PBV_Trimmer_Use_%d.png"})
+        for (int n = 1; n <= 2; ++n) images.push_back(Image_Name(pattern, n));
+    return images;
+}
+
 Vec2 Puppy_Bath_View::Sticker_Place(int puppy) { return puppy == 1 ? Vec2(82.1f, 612.63f) : Vec2(-32.63f, 650.52f); }
 Vec2 Puppy_Bath_View::Spray_Place(int puppy) { return puppy == 1 ? Vec2(310, 550) : Vec2(230, 600); }
 

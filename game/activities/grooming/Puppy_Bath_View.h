@@ -109,6 +109,7 @@ protected:
     void Build_Nodes() override;
     void Build_After_Carry() override;
     std::vector<std::string> Scene_Sounds() const override;
+    std::vector<std::string> Scene_Images() const override;
     void Step_Script(int old) override;
     void Touch_Began_Tests() override;
     Step_Tool Current_Tool() override;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/random.h"
 #include "engine/skeleton/skeleton_node.h"
 #include "engine/texture.h"
@@ -84,6 +85,18 @@ TEST_F(DreamTest, BubblesAlternateKindsAndStepThroughFourPictures) {
         engine.advance(1.0);  // the return and the close
     }
     EXPECT_EQ(engine.trace().count("missing"), 0u);
+}
+
+// The bubble's eight pictures are read with the scene, so the one a bubble swaps in is decoded
+// ahead and no frame of the play waits for its file.
+TEST_F(DreamTest, EveryBubblePictureIsReadWithTheScene) {
+    Open();
+    auto& cache = snug::TextureCache::instance();
+    for (int kind = 1; kind <= 2; ++kind)
+        for (int n = 1; n <= 4; ++n) {
+            const std::string name = "Dream_Popup_" + std::to_string(kind) + "_" + std::to_string(n) + ".png";
+            EXPECT_NE(cache.find(snug::fullPathFor(name)), nullptr) << name;
+        }
 }
 
 TEST_F(DreamTest, DoneShowsAfterOneDreamOfEachKindAndEndsTheLevelOnce) {

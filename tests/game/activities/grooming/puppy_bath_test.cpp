@@ -7,6 +7,7 @@
 
 #include "engine/progress.h"
 #include "engine/skeleton/skeleton_node.h"
+#include "engine/texture.h"
 #include "game/activities/grooming/Puppy_Bath_View.h"
 #include "game/shell/Scene_Catalogue.h"
 #include "tests/game/activities/common/activity_fixture.h"
@@ -220,6 +221,16 @@ TEST_F(BathTest, PlaysFromTheBugsToTheLevelCompletePopup) {
     Open();
     Start_Recording();
     Play_Until(-1);
+}
+
+// Every picture a step swaps in (the plate's tools, the tools in hand, their animation frames) is
+// read with the scene, so it is decoded ahead and no frame of the play waits for a file: the play
+// through to the popup reads no image the scene did not read while it was built.
+TEST_F(BathTest, ThePlayReadsNoImageTheSceneDidNotReadWhenBuilt) {
+    Open();
+    const size_t built = snug::TextureCache::instance().size();
+    Play_Until(-1);
+    EXPECT_EQ(snug::TextureCache::instance().size(), built);
 }
 
 // A puppy whose skeleton has none of the slots the bath drives still plays every step to its end.
