@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/memory.h"
 #include "engine/texture.h"
 
 namespace snug::decode {
@@ -98,8 +99,7 @@ SizeLimit limitOf(const State& s, const Texture& texture) {
 // here, where the heap keeps the block for its next use, as is any without a worker (nothing
 // decodes ahead).
 bool discardLocked(State& s, DecodedImage&& image) {
-    constexpr size_t kOwnMappingBytes = 256 * 1024;  // blocks from here up are mapped on their own
-    if (image.rgba.capacity() < kOwnMappingBytes || s.workers.empty()) return false;
+    if (image.rgba.capacity() < memory::kOwnMappingBytes || s.workers.empty()) return false;
     s.discarded.push_back(std::move(image));
     return true;
 }

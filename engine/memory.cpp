@@ -23,9 +23,6 @@ namespace snug::memory {
 namespace {
 
 #if defined(__GLIBC__)
-// A quarter of a megabyte: a 256-pixel square image, or a few rows of a full-screen one. Smaller
-// blocks are the game's nodes, strings and lists, which the heaps recycle well.
-constexpr int kOwnMappingBytes = 256 * 1024;
 // The main thread, the decoding threads and the driver's threads allocate little besides images.
 constexpr int kArenas = 2;
 // Free memory a heap keeps at its top before giving it back. A software driver allocates and frees
@@ -88,7 +85,7 @@ Releaser& releaser() {
 void tuneAllocator() {
 #if defined(__GLIBC__)
     // Setting the threshold also stops the library from raising it after a big free.
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes));
     mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
     mallopt(M_ARENA_MAX, kArenas);
 #endif
@@ -104,7 +101,7 @@ void startHeapWarmUp(size_t bytes) {
     // later small blocks. (The threshold tops out at 32 MiB on 64-bit systems.)
     mallopt(M_MMAP_THRESHOLD, int(bytes + (1u << 20)));
     w.block = static_cast<char*>(std::malloc(bytes));
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes));
     if (!w.block) return;
     w.bytes = bytes;
     // Freed at the heap's top, the block would otherwise go straight back to the system.

@@ -25,6 +25,10 @@ namespace snug::memory {
 // share a few arenas. The smaller blocks a frame frees stay in the heap for the next frame (up to a
 // few megabytes), instead of going back to the system and being faulted in again.
 void tuneAllocator();
+// The block size from which the allocator maps each block on its own, so that freeing one returns
+// its pages at once: a quarter of a megabyte, a 256-pixel square image or a few rows of a
+// full-screen one. Smaller blocks are the game's nodes, strings and lists, which the heaps recycle.
+inline constexpr size_t kOwnMappingBytes = 256 * 1024;
 // The resident memory of the process in megabytes (0 when it cannot be read).
 double residentMegabytes();
 
